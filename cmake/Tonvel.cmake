@@ -87,3 +87,13 @@ function(tonvel_check_core_is_gui_free)
     endif()
   endforeach()
 endfunction()
+
+# tonvel_bench(NAME SOURCES ... DEPS ...): a Google Benchmark executable in bin/bench.
+function(tonvel_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE TONVEL_KEYS_FILE="${TONVEL_KEYS_FILE}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  tonvel_apply_flags(${name})
+endfunction()
