@@ -1,0 +1,170 @@
+#include "crypto/EncryptedStream.h"
+
+#include "crypto/ChaCha20.h"
+#include "crypto/StreamKey.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tonvel {
+
+namespace Internal {
+namespace {
+
+constexpr std::size_t NonceSize = ChaCha20::NonceSize;
+constexpr std::size_t ChunkSize = 16384;
+
+// Key of one operation, wiped when the operation ends.
+struct StreamCipher {
+  std::array<uint8_t, 32> key;
+  ChaCha20 cipher;
+  StreamCipher(std::string_view password, std::span<const uint8_t, NonceSize> nonce)
+      : key(DeriveStreamKey(password)), cipher(key, nonce) {}
+  ~StreamCipher() { OPENSSL_cleanse(key.data(), key.size()); }
+
+  void applyInChunks(std::span<uint8_t> data) {
+    for (std::size_t pos = 0; pos < data.size(); pos += ChunkSize)
+      cipher.apply(data.subspan(pos, std::min(ChunkSize, data.size() - pos)));
+  }
+};
+
+std::string errnoText() { return std::strerror(errno); }
+
+// Closes the descriptor and removes the temporary file unless committed.
+struct TempFile {
+  std::string path;
+  int fd = -1;
+  bool committed = false;
+  ~TempFile() {
+    if (fd >= 0) ::close(fd);
+    if (!committed && !path.empty()) ::unlink(path.c_str());
+  }
+};
+
+} // namespace
+} // namespace Internal
+
+StreamDecryptionError::StreamDecryptionError() : std::runtime_error("Stream Decryption Error!") {}
+
+Bytes EncryptStream(std::span<const uint8_t> payload, std::string_view password) {
+  using namespace Internal;
+  std::array<uint8_t, NonceSize> nonce;
+  if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1)
+    throw std::runtime_error("No secure random bytes available for the file nonce");
+
+  Bytes out;
+  out.reserve(payload.size() + 2 * NonceSize);
+  out.insert(out.end(), nonce.begin(), nonce.end());
+  out.insert(out.end(), payload.begin(), payload.end());
+  out.insert(out.end(), nonce.begin(), nonce.end());
+
+  StreamCipher stream(password, nonce);
+  stream.applyInChunks(std::span(out).subspan(NonceSize));
+  return out;
+}
+
+Bytes DecryptStream(std::span<const uint8_t> data, std::string_view password) {
+  using namespace Internal;
+  if (data.size() < 2 * NonceSize)
+    throw std::runtime_error("Encrypted data too short: " + std::to_string(data.size()) +
+                             " bytes, at least 16 expected");
+  std::array<uint8_t, NonceSize> nonce;
+  std::copy_n(data.begin(), NonceSize, nonce.begin());
+
+  Bytes out(data.begin() + NonceSize, data.end());
+  StreamCipher stream(password, nonce);
+  stream.applyInChunks(out);
+
+  const std::size_t payloadSize = out.size() - NonceSize;
+  if (CRYPTO_memcmp(out.data() + payloadSize, nonce.data(), NonceSize) != 0) {
+    OPENSSL_cleanse(out.data(), out.size());
+    throw StreamDecryptionError();
+  }
+  out.resize(payloadSize);
+  return out;
+}
+
+std::string DecryptFileToText(const std::string& fileName, std::string_view password) {
+  const Bytes data = ReadFileBytes(fileName);
+  Bytes payload;
+  try {
+    payload = DecryptStream(data, password);
+  } catch (const StreamDecryptionError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw std::runtime_error(fileName + ": " + e.what());
+  }
+  return std::string(payload.begin(), payload.end());
+}
+
+void EncryptTextToFile(std::string_view text, const std::string& fileName, std::string_view password) {
+  const Bytes data = EncryptStream(
+      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), password);
+  WriteFileAtomically(fileName, data);
+}
+
+Bytes ReadFileBytes(const std::string& fileName) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(fileName, ec))
+    throw std::runtime_error("Cannot read file " + fileName + ": it is a folder");
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open file " + fileName + ": " + Internal::errnoText());
+  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("Cannot read file " + fileName);
+  return data;
+}
+
+void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes) {
+  namespace fs = std::filesystem;
+  const fs::path target(fileName);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  auto fail = [&](const std::string& what) {
+    throw std::runtime_error("Cannot write file " + fileName + ": " + what);
+  };
+
+  Internal::TempFile tmp;
+  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  tmp.fd = ::mkstemp(pattern.data());
+  if (tmp.fd < 0) fail(Internal::errnoText());
+  tmp.path = pattern;
+
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) == 0 && ::fchmod(tmp.fd, st.st_mode & 07777) != 0)
+    fail(Internal::errnoText());
+
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(tmp.fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(Internal::errnoText());
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(tmp.fd) != 0) fail(Internal::errnoText());
+  const int fd = tmp.fd;
+  tmp.fd = -1;
+  if (::close(fd) != 0) fail(Internal::errnoText());
+  if (::rename(tmp.path.c_str(), fileName.c_str()) != 0) fail(Internal::errnoText());
+  tmp.committed = true;
+
+  // Make the rename itself durable.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+} // namespace tonvel
