@@ -1,0 +1,21 @@
+#pragma once
+// Start-up of the folder layout.
+//
+// Throws: nothing; folders that cannot be created surface as failures of
+// the first file operation in them.
+
+#include "common/AppPaths.h"
+
+#include <string>
+
+namespace tonvel {
+
+// The installation folder: TONVEL_HOME when set, else the executable's
+// folder when it is writable, else $XDG_DATA_HOME/tonvel-client.
+std::string FindAppDir();
+
+// Computes Paths() below `appDir`, creates every folder of the layout and
+// makes AppDir the current directory.
+void InitFolders(const std::string& appDir);
+
+} // namespace tonvel

@@ -1,0 +1,68 @@
+#include "client/TMainDM.h"
+
+#include "common/AppPaths.h"
+#include "common/MessageDialog.h"
+#include "crypto/MachineKey.h"
+
+namespace tonvel {
+
+TMainDM::TMainDM() { DataModuleCreate(); }
+
+TMainDM::~TMainDM() { DataModuleDestroy(); }
+
+std::string TMainDM::ConfigFileName() const { return Paths().LocalDBDir + "Config"; }
+
+void TMainDM::DataModuleCreate() {
+  GlobalConfig = LoadGlobalConfig(ConfigFileName());
+  MachineKey = InitMachineKey(GlobalConfig->fInternalGUID);
+}
+
+void TMainDM::DataModuleDestroy() {
+  if (GlobalConfig) SaveGlobalConfig(*GlobalConfig, ConfigFileName());
+}
+
+void TMainDM::MainTimerTimer() {
+  if (LoggedIn) ++Ticker;
+  if (Ticker > AutoLogoutSeconds) {
+    Ticker = 0;
+    if (LoggedIn) {
+      DisconnectUser();
+      ShowInfoDialog("Proběhlo odhlášení!",
+                     "Proběhlo automatické odhlášení.\nMůžete se přihlásit znovu a pokračovat v práci.",
+                     "Přihlaste se svým jménem a heslem a opakujte požadavek znovu.", Operation);
+    }
+  }
+}
+
+bool TMainDM::CheckLogin() {
+  if (LoggedIn) return true;
+  ShowWarningDialog("Uživatel není přihlášen!", "Pro tuto operaci je vyžadováno přihlášení.",
+                    "Přihlaste se svým jménem a heslem a opakujte požadavek znovu.", Operation);
+  return false;
+}
+
+void TMainDM::RefreshForm() {
+  if (OnRefreshForm) OnRefreshForm();
+}
+
+void TMainDM::DoOnDataReset() {
+  if (OnDataReset) OnDataReset();
+}
+
+void TMainDM::DoOnRefreshTotal() {
+  if (OnRefreshTotal) OnRefreshTotal();
+}
+
+void TMainDM::ResetChangeID() {
+  DataChangeID = 0;
+  TotalChangeID = 0;
+  BackupChangeID = 0;
+}
+
+void TMainDM::DisconnectUser() {
+  Ticker = 0;
+  LoggedIn = false;
+  RefreshForm();
+}
+
+} // namespace tonvel
