@@ -13,7 +13,7 @@
 namespace tonvel {
 
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
-  if (args.has("Batch")) BatchMode = true;
+  if (args.has("Batch")) SetBatchMode(true);
   if (std::string url = args.value("ServerURL"); !url.empty()) dm.GlobalConfig->fServerURL = url;
   return -1;
 }
@@ -21,7 +21,7 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
 int RunClient(const ClientRun& run) {
   // A headless run must never wait for a dialog, even before the command
   // line is processed in full.
-  if (run.args.has("Batch")) BatchMode = true;
+  if (run.args.has("Batch")) SetBatchMode(true);
   try {
     BuildTableKeys();
   } catch (const std::exception& e) {
@@ -36,7 +36,7 @@ int RunClient(const ClientRun& run) {
     TMainDM dm;
     int jobCode = ProcessCommandLine(dm, run.args);
     if (jobCode >= 0) code = jobCode;
-    else if (run.runWindows && !BatchMode) code = run.runWindows(dm);
+    else if (run.runWindows && !BatchMode()) code = run.runWindows(dm);
   }
   return code;
 }
