@@ -1,9 +1,9 @@
 #pragma once
-// Small helpers of the crypto tests: hex text and a scratch folder.
+// Small helpers of the crypto tests: hex text and files in a scratch folder.
+
+#include "common/TestTempDir.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,27 +24,7 @@ inline std::vector<uint8_t> fromHex(std::string_view hex) {
 
 inline std::vector<uint8_t> toBytes(std::string_view s) { return {s.begin(), s.end()}; }
 
-// A fresh folder under the system temp folder, removed with everything in it.
-class ScratchDir {
-public:
-  ScratchDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("tonvel-crypto-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-  std::filesystem::path path_;
-};
+// The path of `name` inside the scratch folder `dir`.
+inline std::string fileIn(const TempDir& dir, const std::string& name) { return (dir.path() / name).string(); }
 
 } // namespace tonvel::test

@@ -124,20 +124,20 @@ TEST_F(EncryptedStreamTest, EveryEncryptionDrawsANewNonce) {
 
 class EncryptedFileTest : public EncryptedStreamTest {
 protected:
-  test::ScratchDir dir;
+  test::TempDir dir;
 };
 
 TEST_F(EncryptedFileTest, TextRoundTripsThroughAFileByteForByte) {
   // ANSI text: bytes above 127 are not UTF-8 and must come back unchanged.
   const std::string text = "{\"username\":\"\x9Akoda \xE8" "erven\xE1\"}\n";
-  const std::string file = dir.file("Config");
+  const std::string file = test::fileIn(dir, "Config");
   EncryptTextToFile(text, file, tableKey("ConfigKey"));
   EXPECT_EQ(std::filesystem::file_size(file), text.size() + 16);
   EXPECT_EQ(DecryptFileToText(file, tableKey("ConfigKey")), text);
 }
 
 TEST_F(EncryptedFileTest, RewriteReplacesTheFileAndLeavesNoTemporaryFiles) {
-  const std::string file = dir.file("Rabat");
+  const std::string file = test::fileIn(dir, "Rabat");
   EncryptTextToFile("first", file, "pw");
   std::filesystem::permissions(file, std::filesystem::perms(0640));
   EncryptTextToFile("second, longer", file, "pw");
@@ -150,7 +150,7 @@ TEST_F(EncryptedFileTest, RewriteReplacesTheFileAndLeavesNoTemporaryFiles) {
 
 TEST_F(EncryptedFileTest, FailedWriteLeavesTheOldFileIntact) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  const std::string file = dir.file("User");
+  const std::string file = test::fileIn(dir, "User");
   EncryptTextToFile("old", file, "pw");
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0500));
   EXPECT_THROW(EncryptTextToFile("new", file, "pw"), std::runtime_error);
@@ -160,7 +160,7 @@ TEST_F(EncryptedFileTest, FailedWriteLeavesTheOldFileIntact) {
 
 TEST_F(EncryptedFileTest, FailedReplaceLeavesNoTemporaryFile) {
   // A folder in the way makes the final rename fail after the data was written.
-  const std::string target = dir.file("Product");
+  const std::string target = test::fileIn(dir, "Product");
   std::filesystem::create_directories(target + "/inside");
   try {
     EncryptTextToFile("rows", target, "pw");
@@ -175,7 +175,7 @@ TEST_F(EncryptedFileTest, FailedReplaceLeavesNoTemporaryFile) {
 }
 
 TEST_F(EncryptedFileTest, FileErrorsNameTheFile) {
-  const std::string missing = dir.file("NoSuchTable");
+  const std::string missing = test::fileIn(dir, "NoSuchTable");
   try {
     DecryptFileToText(missing, "pw");
     ADD_FAILURE() << "missing file accepted";
@@ -183,7 +183,7 @@ TEST_F(EncryptedFileTest, FileErrorsNameTheFile) {
     EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
   }
 
-  const std::string shortFile = dir.file("Short");
+  const std::string shortFile = test::fileIn(dir, "Short");
   std::ofstream(shortFile) << "0123456789";
   try {
     DecryptFileToText(shortFile, "pw");
@@ -194,7 +194,7 @@ TEST_F(EncryptedFileTest, FileErrorsNameTheFile) {
     EXPECT_NE(std::string(e.what()).find(shortFile), std::string::npos) << e.what();
   }
 
-  const std::string noFolder = dir.file("missing/Config");
+  const std::string noFolder = test::fileIn(dir, "missing/Config");
   try {
     EncryptTextToFile("x", noFolder, "pw");
     ADD_FAILURE() << "write into a missing folder accepted";
@@ -204,7 +204,7 @@ TEST_F(EncryptedFileTest, FileErrorsNameTheFile) {
 }
 
 TEST_F(EncryptedFileTest, WrongPasswordOnAFileGivesExactlyTheDecryptionMessage) {
-  const std::string file = dir.file("Product");
+  const std::string file = test::fileIn(dir, "Product");
   EncryptTextToFile("rows", file, tableKey("ProductKey"));
   try {
     DecryptFileToText(file, tableKey("SupplierKey"));

@@ -35,11 +35,11 @@ TEST(NormalizeGuidText, GivesTheBracedUpperCaseFormOrTheNullGuid) {
 class MachineIdTest : public ::testing::Test {
 protected:
   std::string idFile(const std::string& content) {
-    const std::string f = dir.file("machine-id");
+    const std::string f = test::fileIn(dir, "machine-id");
     std::ofstream(f) << content;
     return f;
   }
-  test::ScratchDir dir;
+  test::TempDir dir;
   const std::string internal = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
 };
 
@@ -50,7 +50,7 @@ TEST_F(MachineIdTest, MachineIdBecomesABracedUpperCaseGuid) {
 }
 
 TEST_F(MachineIdTest, WithoutAUsableMachineIdTheInternalGuidIsTheKey) {
-  for (const std::string& f : {dir.file("absent"), idFile(""), idFile("uninitialized\n"),
+  for (const std::string& f : {test::fileIn(dir, "absent"), idFile(""), idFile("uninitialized\n"),
                                idFile("3d121f0e8c7a4b5d9e6f00112233aab\n"), dir.path().string()}) {
     EXPECT_EQ(ReadMachineGuid(f), "") << f;
     EXPECT_EQ(InitMachineKey(internal, f), internal) << f;

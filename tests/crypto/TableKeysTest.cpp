@@ -54,12 +54,12 @@ protected:
   }
 
   std::string write(const std::string& text, const std::string& name = "keys.json") {
-    const std::string file = dir.file(name);
+    const std::string file = test::fileIn(dir, name);
     std::ofstream(file) << text;
     return file;
   }
 
-  test::ScratchDir dir;
+  test::TempDir dir;
 };
 
 TEST_F(KeyFileTest, AssemblesEachPasswordFromFourRotatedPieces) {
@@ -130,7 +130,7 @@ TEST_F(KeyFileTest, BrokenKeyFilesGiveAnErrorNamingTheFileAndKeepTheKeysInUse) {
     EXPECT_EQ(tableKey("ProductKey"), before) << c.name;
   }
 
-  for (const std::string& file : {write("{\"salt\": ", "truncated.json"), dir.file("missing.json")})
+  for (const std::string& file : {write("{\"salt\": ", "truncated.json"), test::fileIn(dir, "missing.json")})
     try {
       BuildTableKeys(file);
       ADD_FAILURE() << file << ": accepted";

@@ -1,0 +1,111 @@
+#include "tool/FileCryptoCommands.h"
+
+#include "common/AppPaths.h"
+#include "crypto/EncryptedStream.h"
+#include "crypto/MachineKey.h"
+#include "crypto/TableKeys.h"
+#include "tool/ToolCommandRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <iterator>
+
+namespace tonvel {
+
+namespace Internal {
+namespace {
+
+constexpr const char* MachineKeyName = "MachineKey";
+
+// The internal GUID kept in the settings of the installation in `home`; the
+// machine key falls back to it where the machine has no machine id.
+std::string internalGuidOf(const std::string& home) {
+  const std::string config = AppPaths::under(home).LocalDBDir + "Config";
+  std::string text = DecryptFileToText(config, TableKeys::get("ConfigKey"));
+  // The settings are ANSI text; only the ASCII GUID is needed here, so bytes
+  // outside ASCII are masked to keep the JSON parser (UTF-8 only) content.
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("internalGUID") || !doc["internalGUID"].is_string())
+    throw std::runtime_error(config + ": the settings hold no internal GUID");
+  return doc["internalGUID"].get<std::string>();
+}
+
+std::string resolvePassword(ToolArgs& args, ToolContext& ctx) {
+  const auto key = args.takeValue("--key");
+  const auto password = args.takeValue("--password");
+  const auto home = args.takeValue("--home");
+  if (key.has_value() == password.has_value())
+    throw ToolUsageError("Give either --key NAME or --password TEXT");
+  ctx.requireKeys();  // the salt of every key derivation lives in the key file
+  if (password) return *password;
+  if (*key == MachineKeyName) {
+    if (!home && ReadMachineGuid().empty())
+      throw std::runtime_error(
+          "This machine has no usable /etc/machine-id; give --home DIR to use the installation's internal GUID");
+    return InitMachineKey(home ? internalGuidOf(*home) : std::string());
+  }
+  if (!TableKeys::isName(*key)) {
+    std::string names;
+    for (auto n : TableKeys::names()) names += std::string(n) + ", ";
+    throw ToolUsageError("Unknown key name: " + *key + " (one of " + names + MachineKeyName + ")");
+  }
+  return TableKeys::get(*key);
+}
+
+Bytes readInput(const std::string& in) {
+  if (in != "-") return ReadFileBytes(in);
+  Bytes data((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  if (std::cin.bad()) throw std::runtime_error("Cannot read standard input");
+  return data;
+}
+
+void writeOutput(const std::string& out, const Bytes& data, ToolContext& ctx) {
+  if (out != "-") {
+    WriteFileAtomically(out, data);
+    return;
+  }
+  ctx.out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  ctx.out.flush();
+  if (!ctx.out) throw std::runtime_error("Cannot write standard output");
+}
+
+const char* KeyHelp =
+    "--key NAME       one of the table keys LocalOrderKey, ConfigKey, AltUnitKey,\n"
+    "                 BarcodeKey, ProductKey, ProdSaleKey, ProdTextKey, SupplierKey,\n"
+    "                 ActionSetKey, GoodsFreeKey, or MachineKey (this machine's key,\n"
+    "                 for the User and Rabat tables)\n"
+    "--password TEXT  any other password\n"
+    "--home DIR       with MachineKey on a machine without /etc/machine-id: take the\n"
+    "                 internal GUID from the settings of the installation in DIR\n"
+    "IN may be - for standard input, OUT - for standard output; OUT is replaced\n"
+    "only when the whole command succeeded.\n";
+
+} // namespace
+} // namespace Internal
+
+void RegisterFileCryptoCommands(ToolCommandRegistry& registry) {
+  using namespace Internal;
+  registry.add({"encrypt", "(--key NAME | --password TEXT) [--home DIR] IN OUT",
+                std::string("Encrypts the file IN into OUT in the program's encrypted format.\n") + KeyHelp,
+                [](ToolArgs& args, ToolContext& ctx) {
+                  const std::string password = resolvePassword(args, ctx);
+                  const auto files = args.positional({"IN", "OUT"});
+                  writeOutput(files[1], EncryptStream(readInput(files[0]), password), ctx);
+                  return 0;
+                }});
+  registry.add({"decrypt", "(--key NAME | --password TEXT) [--home DIR] IN OUT",
+                std::string("Decrypts the encrypted file IN into OUT; fails with \"Stream Decryption\n"
+                            "Error!\" when the key does not fit or the file is damaged.\n") +
+                    KeyHelp,
+                [](ToolArgs& args, ToolContext& ctx) {
+                  const std::string password = resolvePassword(args, ctx);
+                  const auto files = args.positional({"IN", "OUT"});
+                  writeOutput(files[1], DecryptStream(readInput(files[0]), password), ctx);
+                  return 0;
+                }});
+}
+
+} // namespace tonvel
