@@ -1,0 +1,35 @@
+#pragma once
+
+#include "remote/channel/Bytes.h"
+#include "remote/channel/TlsOptions.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace tonvel {
+
+struct HttpGetOptions {
+  TlsOptions tls;
+  std::string userAgent = "Tonvel Client TARVO";
+  // Connecting and every wait for data.
+  std::chrono::milliseconds timeout{60000};
+  // Largest body accepted; 0 means no limit.
+  std::size_t maxBytes = 0;
+};
+
+struct HttpGetResult {
+  Bytes body;
+  // Fetched over https with the certificate chain and host name verified.
+  bool verified = false;
+};
+
+// One GET of a product picture or sheet. Redirects are followed (at most
+// five, http and https only).
+// Throws TransportError: InvalidUrl before any network access when url is
+// not an absolute http(s) address; HttpStatus (with the status) for any
+// answer other than 200; Connect, Timeout, Tls, TooLarge, Other as the
+// transfer fails.
+HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options = {});
+
+} // namespace tonvel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "remote/channel/Bytes.h"
+#include "remote/channel/HttpHeader.h"
+#include "remote/channel/TlsOptions.h"
+#include "remote/channel/TransferProgress.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tonvel::Internal {
+
+struct CurlRequest {
+  bool post = false;            // POST with body, otherwise GET
+  std::string url;
+  const Bytes* body = nullptr;  // POST only
+  std::string contentType;      // POST only
+  HttpHeaders headers;
+  std::string userAgent;
+  std::chrono::milliseconds timeout{600000};
+  TlsOptions tls;
+  std::size_t maxBytes = 0;     // 0: no limit
+  bool followRedirects = false;
+  ProgressCallback progress;
+};
+
+struct CurlResponse {
+  long status = 0;
+  Bytes body;
+  // https with the certificate chain and host name checked.
+  bool verified = false;
+};
+
+// One libcurl easy handle; keeping it between requests lets libcurl reuse
+// the connection. Not for concurrent use.
+class CurlTransfer {
+public:
+  CurlTransfer();
+  ~CurlTransfer();
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  // Throws TransportError for every failure below HTTP; any HTTP status is
+  // returned as it came.
+  CurlResponse perform(const CurlRequest& request);
+
+private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+};
+
+// Accepts only absolute http and https URLs with a host; throws
+// TransportError(InvalidUrl) otherwise.
+void checkUrl(const std::string& url);
+
+} // namespace tonvel::Internal

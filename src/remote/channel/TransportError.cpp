@@ -1,0 +1,8 @@
+#include "remote/channel/TransportError.h"
+
+namespace tonvel {
+
+TransportError::TransportError(Kind kind, const std::string& message, long httpStatus)
+    : std::runtime_error(message), kind_(kind), httpStatus_(httpStatus) {}
+
+} // namespace tonvel

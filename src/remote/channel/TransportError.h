@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tonvel {
+
+// A request that did not bring back an answer the protocol can use: the URL
+// was unusable, the server could not be reached, TLS failed, the server fell
+// silent, the answer was too large or carried an HTTP error without a message
+// body. The text is meant for the detail line of an error dialog.
+class TransportError : public std::runtime_error {
+public:
+  enum class Kind {
+    InvalidUrl,   // the address cannot be parsed or is not http(s); nothing was sent
+    Connect,      // name lookup or TCP connection failed
+    Timeout,      // no connection or no data within the configured time-out
+    Tls,          // handshake or certificate verification failed, or the CA file is unusable
+    HttpStatus,   // the server answered with an error status and no usable body
+    TooLarge,     // the answer exceeded the configured size cap
+    Other         // anything else the transport reported
+  };
+
+  TransportError(Kind kind, const std::string& message, long httpStatus = 0);
+
+  Kind kind() const noexcept { return kind_; }
+  // The HTTP status of the answer; 0 when none arrived.
+  long httpStatus() const noexcept { return httpStatus_; }
+
+private:
+  Kind kind_;
+  long httpStatus_;
+};
+
+} // namespace tonvel
