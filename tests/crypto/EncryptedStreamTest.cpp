@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -149,13 +151,30 @@ TEST_F(EncryptedFileTest, RewriteReplacesTheFileAndLeavesNoTemporaryFiles) {
 }
 
 TEST_F(EncryptedFileTest, FailedWriteLeavesTheOldFileIntact) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  // A file size limit makes the write of the new content fail half-way
+  // (EFBIG instead of the signal), even for root.
   const std::string file = test::fileIn(dir, "User");
   EncryptTextToFile("old", file, "pw");
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0500));
-  EXPECT_THROW(EncryptTextToFile("new", file, "pw"), std::runtime_error);
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0700));
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    EncryptTextToFile(std::string(100000, 'n'), file, "pw");
+  } catch (const std::runtime_error& e) {
+    threw = true;
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedHandler);
+  EXPECT_TRUE(threw);
   EXPECT_EQ(DecryptFileToText(file, "pw"), "old");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 
 TEST_F(EncryptedFileTest, FailedReplaceLeavesNoTemporaryFile) {
