@@ -2,8 +2,10 @@
 
 #include "remote/channel/TlsOptions.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace tonvel {
@@ -17,6 +19,9 @@ struct ChannelSettings {
   TlsOptions tls;
   // Largest answer accepted; 0 means no limit.
   std::size_t maxResponseBytes = 0;
+  // When given and set (from any thread), a request under way stops within
+  // about 100 ms with TransportError(Cancelled), and no new one starts.
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 } // namespace tonvel

@@ -14,6 +14,7 @@ HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options) {
   request.tls = options.tls;
   request.maxBytes = options.maxBytes;
   request.followRedirects = true;
+  request.cancel = options.cancel;
 
   Internal::CurlTransfer transfer;
   Internal::CurlResponse response = transfer.perform(request);

@@ -3,8 +3,10 @@
 #include "remote/channel/Bytes.h"
 #include "remote/channel/TlsOptions.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace tonvel {
@@ -16,6 +18,10 @@ struct HttpGetOptions {
   std::chrono::milliseconds timeout{60000};
   // Largest body accepted; 0 means no limit.
   std::size_t maxBytes = 0;
+  // When given and set (from any thread), the request stops within about
+  // 100 ms with TransportError(Cancelled); a worker that is asked to end
+  // need not wait for a slow picture.
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 struct HttpGetResult {
@@ -28,8 +34,8 @@ struct HttpGetResult {
 // five, http and https only).
 // Throws TransportError: InvalidUrl before any network access when url is
 // not an absolute http(s) address; HttpStatus (with the status) for any
-// answer other than 200; Connect, Timeout, Tls, TooLarge, Other as the
-// transfer fails.
+// answer other than 200; Connect, Timeout, Tls, TooLarge, Cancelled, Other
+// as the transfer fails.
 HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options = {});
 
 } // namespace tonvel

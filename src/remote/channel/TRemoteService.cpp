@@ -87,6 +87,7 @@ Bytes TRemoteService::post(const Bytes& message) {
     request.tls = settings_.tls;
     request.maxBytes = settings_.maxResponseBytes;
     request.progress = onProgress_;
+    request.cancel = settings_.cancel;
     hook = onOpenConnection_;
   }
   request.post = true;

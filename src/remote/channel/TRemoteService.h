@@ -52,7 +52,8 @@ public:
   // answer's body. The answer comes back when the status is 200, or when an
   // error status carries a body that begins with MessageSignature.
   // Throws TransportError for everything else (bad URL, no connection,
-  // time-out, TLS failure, other HTTP status, answer over the size cap);
+  // time-out, TLS failure, other HTTP status, answer over the size cap,
+  // cancelled);
   // exceptions thrown by the hook or the progress callback pass through.
   // Nothing is retried.
   Bytes post(const Bytes& message);

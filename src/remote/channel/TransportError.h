@@ -7,7 +7,7 @@ namespace tonvel {
 
 // A request that did not bring back an answer the protocol can use: the URL
 // was unusable, the server could not be reached, TLS failed, the server fell
-// silent, the answer was too large or carried an HTTP error without a message
+// silent, the caller cancelled, the answer was too large or carried an HTTP error without a message
 // body. The text is meant for the detail line of an error dialog.
 class TransportError : public std::runtime_error {
 public:
@@ -18,6 +18,7 @@ public:
     Tls,          // handshake or certificate verification failed, or the CA file is unusable
     HttpStatus,   // the server answered with an error status and no usable body
     TooLarge,     // the answer exceeded the configured size cap
+    Cancelled,    // the caller's cancel flag was set
     Other         // anything else the transport reported
   };
 

@@ -50,6 +50,18 @@ TEST(RequestHeaders, LineBreakInValueIsRefusedWithoutShowingTheValue) {
   }
 }
 
+TEST(Cancel, AFlagSetBeforehandSendsNothing) {
+  auto cancel = std::make_shared<std::atomic<bool>>(true);
+  HttpGetOptions options;
+  options.cancel = cancel;
+  try {
+    HttpGet("http://127.0.0.1:9/picture.png", options);
+    FAIL() << "no error";
+  } catch (const TransportError& e) {
+    EXPECT_EQ(e.kind(), TransportError::Kind::Cancelled) << e.what();
+  }
+}
+
 TEST(RemoteService, KeepsNameAndTargetAndDefaults) {
   TRemoteService service("https://127.0.0.1:1225/TonvelTARVO/bin", "B2BService");
   EXPECT_EQ(service.serviceName(), "B2BService");

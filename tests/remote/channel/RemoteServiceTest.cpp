@@ -5,7 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <numeric>
+#include <thread>
 
 namespace tonvel {
 namespace {
@@ -238,6 +240,26 @@ TEST_F(RemoteServiceTest, ASilentServerRunsIntoTheTimeOut) {
   std::string message;
   EXPECT_EQ(postFailure(service, &message), TransportError::Kind::Timeout);
   EXPECT_THAT(message, HasSubstr("300 ms"));
+}
+
+TEST_F(RemoteServiceTest, ACancelStopsARequestUnderWay) {
+  testing::LoopbackServer* self = nullptr;
+  auto server = httpsServer([&](const testing::RecordedRequest&) {
+    self->waitForStop(std::chrono::seconds(30));
+    return testing::LoopbackResponse{200, "late"};
+  });
+  self = server.get();
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  ChannelSettings settings = trustingOurCa();
+  settings.cancel = cancel;
+  TRemoteService service(server->url("/bin"), "DocService", settings);
+  std::thread canceller([&] {
+    while (server->requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    *cancel = true;
+  });
+  const auto kind = postFailure(service);
+  canceller.join();
+  EXPECT_EQ(kind, TransportError::Kind::Cancelled);
 }
 
 TEST_F(RemoteServiceTest, ARefusedConnectionIsAConnectError) {

@@ -105,6 +105,7 @@ struct TransferState {
   curl_off_t lastDown = 0;
   curl_off_t lastUp = 0;
   bool idleTimeout = false;
+  bool cancelled = false;
   std::exception_ptr callbackError;
 };
 
@@ -125,20 +126,13 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// Also the watchdog: the time-out counts from the last byte that moved, the
-// way a socket receive time-out does, so a slow but steady download of a
-// large database is not cut off.
+// Notes when bytes move (the time-out counts from the last one, the way a
+// socket receive time-out does, so a slow but steady download of a large
+// database is not cut off) and passes the counts on.
 int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
   auto* state = static_cast<TransferState*>(user);
-  const auto now = std::chrono::steady_clock::now();
-  if (downNow == state->lastDown && upNow == state->lastUp) {
-    if (now - state->lastActivity > state->timeout) {
-      state->idleTimeout = true;
-      return 1;
-    }
-    return 0;
-  }
-  state->lastActivity = now;
+  if (downNow == state->lastDown && upNow == state->lastUp) return 0;
+  state->lastActivity = std::chrono::steady_clock::now();
   try {
     if (*state->progress) {
       if (upNow != state->lastUp)
@@ -190,7 +184,9 @@ TransportError::Kind kindOf(CURLcode code) {
   if (state.callbackError) std::rethrow_exception(state.callbackError);
   const std::string detail = (errorText && *errorText) ? errorText : curl_easy_strerror(code);
   const std::string& url = request.url;
-  if (code == CURLE_ABORTED_BY_CALLBACK && state.idleTimeout)
+  if (state.cancelled)
+    throw TransportError(TransportError::Kind::Cancelled, "The request to " + url + " was cancelled");
+  if (state.idleTimeout)
     throw TransportError(TransportError::Kind::Timeout,
                          "No answer from " + url + " within " + std::to_string(request.timeout.count()) + " ms");
   if (code == CURLE_WRITE_ERROR && state.tooLarge)
@@ -219,9 +215,13 @@ void set(CURL* curl, CURLoption option, T value) {
 
 } // namespace
 
+// The multi handle keeps the connection cache between requests and lets the
+// transfer loop look at the clock and the cancel flag every 100 ms.
 struct CurlTransfer::Handle {
   CURL* curl = nullptr;
+  CURLM* multi = nullptr;
   ~Handle() {
+    if (multi) curl_multi_cleanup(multi);
     if (curl) curl_easy_cleanup(curl);
   }
 };
@@ -229,10 +229,49 @@ struct CurlTransfer::Handle {
 CurlTransfer::CurlTransfer() : handle_(std::make_unique<Handle>()) {
   initCurlOnce();
   handle_->curl = curl_easy_init();
-  if (!handle_->curl) throw TransportError(TransportError::Kind::Other, "The HTTP library could not create a handle");
+  handle_->multi = curl_multi_init();
+  if (!handle_->curl || !handle_->multi) throw TransportError(TransportError::Kind::Other, "The HTTP library could not create a handle");
 }
 
 CurlTransfer::~CurlTransfer() = default;
+
+namespace {
+
+bool cancelRequested(const CurlRequest& request) { return request.cancel && request.cancel->load(); }
+
+// Runs the transfer; stops it early when the caller cancels or nothing has
+// moved for the time-out (the state then says which).
+CURLcode run(CURLM* multi, CURL* curl, const CurlRequest& request, TransferState& state) {
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+    throw TransportError(TransportError::Kind::Other, "The HTTP library could not start the request");
+  struct Detach {
+    CURLM* multi;
+    CURL* curl;
+    ~Detach() { curl_multi_remove_handle(multi, curl); }
+  } detach{multi, curl};
+
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK)
+      throw TransportError(TransportError::Kind::Other, "The HTTP library failed during the request to " + request.url);
+    if (running == 0) break;
+    if (cancelRequested(request)) {
+      state.cancelled = true;
+      return CURLE_ABORTED_BY_CALLBACK;
+    }
+    if (std::chrono::steady_clock::now() - state.lastActivity > request.timeout) {
+      state.idleTimeout = true;
+      return CURLE_OPERATION_TIMEDOUT;
+    }
+    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left))
+    if (message->msg == CURLMSG_DONE && message->easy_handle == curl) return message->data.result;
+  return CURLE_OK;
+}
+
+} // namespace
 
 void checkUrl(const std::string& url) {
   initCurlOnce();
@@ -259,6 +298,8 @@ void checkUrl(const std::string& url) {
 
 CurlResponse CurlTransfer::perform(const CurlRequest& request) {
   checkUrl(request.url);
+  if (cancelRequested(request))
+    throw TransportError(TransportError::Kind::Cancelled, "The request to " + request.url + " was cancelled");
   CURL* curl = handle_->curl;
   // Reset keeps the live connections, so a second request to the same server
   // reuses the first one's connection and TLS session.
@@ -319,7 +360,7 @@ CurlResponse CurlTransfer::perform(const CurlRequest& request) {
   }
 
   if (request.progress) request.progress(ProgressType::Start, ProgressDirection::Sending, 0, uploadSize);
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = run(handle_->multi, curl, request, state);
   if (code != CURLE_OK) throwFor(code, errorText, request, state);
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);

@@ -5,6 +5,7 @@
 #include "remote/channel/TlsOptions.h"
 #include "remote/channel/TransferProgress.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -24,6 +25,7 @@ struct CurlRequest {
   std::size_t maxBytes = 0;     // 0: no limit
   bool followRedirects = false;
   ProgressCallback progress;
+  std::shared_ptr<const std::atomic<bool>> cancel;  // set: stop as soon as possible
 };
 
 struct CurlResponse {
