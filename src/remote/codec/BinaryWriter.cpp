@@ -1,0 +1,130 @@
+#include "remote/codec/BinaryWriter.h"
+
+#include "remote/codec/StructType.h"
+#include "remote/codec/TextConversion.h"
+#include "remote/codec/Variant.h"
+#include "remote/codec/WireFormat.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace tonvel {
+
+namespace {
+template <typename U>
+void putLittleEndian(Bytes& out, U v, std::size_t size = sizeof(U)) {
+  for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+} // namespace
+
+void BinaryWriter::writeBytes(const void* data, std::size_t size) {
+  if (size == 0) return;
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  out_.insert(out_.end(), p, p + size);
+}
+
+void BinaryWriter::writeUInt32(std::uint32_t v) { putLittleEndian(out_, v); }
+void BinaryWriter::writeInt64(std::int64_t v) { putLittleEndian(out_, static_cast<std::uint64_t>(v)); }
+void BinaryWriter::writeDouble(double v) { putLittleEndian(out_, std::bit_cast<std::uint64_t>(v)); }
+void BinaryWriter::writeSingle(float v) { putLittleEndian(out_, std::bit_cast<std::uint32_t>(v)); }
+void BinaryWriter::writeBoolean(bool v) { putLittleEndian(out_, std::uint32_t{v ? 1u : 0u}, WireFormat::BooleanSize); }
+
+void BinaryWriter::writeEnum(std::int32_t ordinal) {
+  putLittleEndian(out_, static_cast<std::uint32_t>(ordinal), WireFormat::EnumSize);
+}
+
+void BinaryWriter::writeGuid(const Guid& v) {
+  const auto b = v.toWireBytes();
+  writeBytes(b.data(), b.size());
+}
+
+void BinaryWriter::writeCount(std::size_t count) {
+  if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("value too long for the Binary message");
+  writeUInt32(static_cast<std::uint32_t>(count));
+}
+
+void BinaryWriter::writeRawString(std::string_view bytes) {
+  writeCount(bytes.size());
+  writeBytes(bytes.data(), bytes.size());
+}
+
+void BinaryWriter::writeAnsiString(std::string_view utf8) { writeRawString(Internal::utf8ToAnsi(utf8)); }
+void BinaryWriter::writeUtf8String(std::string_view utf8) { writeRawString(utf8); }
+
+void BinaryWriter::writeWideString(std::string_view utf8) {
+  const std::u16string units = Internal::utf8ToUtf16(utf8);
+  writeCount(units.size());
+  out_.reserve(out_.size() + 2 * units.size());
+  for (char16_t u : units) putLittleEndian(out_, static_cast<std::uint16_t>(u));
+}
+
+void BinaryWriter::writeText(std::string_view utf8, WireType kind) {
+  switch (kind) {
+  case WireType::WideString: writeWideString(utf8); break;
+  case WireType::Utf8String: writeUtf8String(utf8); break;
+  default: writeAnsiString(utf8); break;
+  }
+}
+
+void BinaryWriter::writeBinary(std::span<const std::uint8_t> bytes) {
+  writeAssigned(true);
+  writeCount(bytes.size());
+  writeBytes(bytes.data(), bytes.size());
+}
+
+void BinaryWriter::writeVariant(const Variant& v) {
+  writeUInt32(v.code());
+  switch (v.code()) {
+  case Variant::Empty:
+  case Variant::Null:
+  case Variant::Error: return;
+  case Variant::Int8:
+  case Variant::Byte: writeByte(static_cast<std::uint8_t>(v.asInt64())); return;
+  case Variant::Int16:
+  case Variant::Word: putLittleEndian(out_, static_cast<std::uint16_t>(v.asInt64())); return;
+  case Variant::Int32:
+  case Variant::LongWord: writeUInt32(static_cast<std::uint32_t>(v.asInt64())); return;
+  case Variant::Int64: writeInt64(v.asInt64()); return;
+  case Variant::Single: writeSingle(static_cast<float>(v.asDouble())); return;
+  case Variant::Double:
+  case Variant::DateTimeCode: writeDouble(v.asDouble()); return;
+  case Variant::CurrencyCode: writeInt64(v.asInt64()); return;
+  case Variant::Boolean: writeBoolean(v.asBool()); return;
+  case Variant::OleString:
+  case Variant::UnicodeString: writeUtf8String(v.text()); return;
+  case Variant::AnsiString: writeAnsiString(v.text()); return;
+  case Variant::Decimal: writeBytes(v.bytes().data(), v.bytes().size()); return;
+  case Variant::GuidCode: writeGuid(v.guid()); return;
+  case Variant::ByteArray:
+    writeCount(v.bytes().size());
+    writeBytes(v.bytes().data(), v.bytes().size());
+    return;
+  default:
+    break;
+  }
+  // Variant array: bounds, then each element as a full variant.
+  const auto& items = v.items();
+  if (items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw std::length_error("variant array too long");
+  writeInt32(v.lowBound());
+  writeInt32(static_cast<std::int32_t>(static_cast<std::int64_t>(v.lowBound()) + static_cast<std::int64_t>(items.size()) - 1));
+  for (const Variant& item : items) writeVariant(item);
+}
+
+void BinaryWriter::writeStruct(const RemoteStruct* s) {
+  if (!s) {
+    writeAssigned(false);
+    return;
+  }
+  writeAssigned(true);
+  writeRawString(s->type().name());
+  writeFields(*s);
+}
+
+void BinaryWriter::writeFields(const RemoteStruct& s) {
+  for (const Field* f : s.type().wireFields()) f->write(s, *this);
+}
+
+} // namespace tonvel

@@ -1,0 +1,45 @@
+#pragma once
+// field(): the description of one member of a remote structure, built from a
+// pointer to the member. The wire type follows from the member's type (see
+// ValueCodec.h); a text member is an AnsiString unless `text` says
+// WideString or Utf8String (for an array of text, this is the elements' kind).
+
+#include "remote/codec/StructType.h"
+#include "remote/codec/ValueCodec.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tonvel {
+
+namespace Internal {
+
+template <typename Owner, typename M>
+class MemberAccessor final : public FieldAccessor {
+public:
+  MemberAccessor(M Owner::*member, WireType text) : member_(member), text_(text) {}
+  void write(const RemoteStruct& owner, BinaryWriter& out) const override {
+    ValueCodec<M>::write(out, static_cast<const Owner&>(owner).*member_, text_);
+  }
+  void read(RemoteStruct& owner, BinaryReader& in) const override {
+    ValueCodec<M>::read(in, static_cast<Owner&>(owner).*member_, text_);
+  }
+
+private:
+  M Owner::*member_;
+  WireType text_;
+};
+
+} // namespace Internal
+
+template <typename Owner, typename M>
+Field field(std::string name, M Owner::*member, WireType text = WireType::AnsiString) {
+  static_assert(std::is_base_of_v<RemoteStruct, Owner>);
+  if (!isTextWireType(text)) throw std::logic_error("field " + name + ": not a text wire type");
+  WireType wire = wireTypeOf<M>;
+  if (wire == WireType::AnsiString) wire = text;
+  return Field(std::move(name), wire, std::make_shared<Internal::MemberAccessor<Owner, M>>(member, text));
+}
+
+} // namespace tonvel
