@@ -1,0 +1,303 @@
+#pragma once
+// The in-memory table every table of the program is made of.
+//
+// API summary
+// -----------
+// Schema:      CreateField(type, name, size, kind, visible, readOnly, label, format, tag) before Open();
+//              Open() (empty table with that schema), Close(), Active(), EmptyDataSet().
+// Fields:      FieldByName("Cis") -> TField& (look up once, keep the reference; throws when unknown),
+//              FindField (nullptr when unknown), Fields(i), FieldCount(). Values through TField:
+//              AsInteger/AsCurrency/AsString/... and SetAs.../SetValue(Variant)/Clear.
+// Cursor:      First, Last, Next, Prior, MoveBy, Eof, Bof, RecNo/SetRecNo, RecordCount, IsEmpty;
+//              DoNext/DoPrior loop helpers: `t.First(); while (t.DoNext()) { ... }`.
+// Index:       SetIndexFieldNames("Cis;TypAkce;DatumDo") (":D" descending, ":N" case-insensitive,
+//              ":DN" both, per field); rows of equal key keep their insertion order.
+// Search:      FindKey({values}) exact on the current index; FindNearest({values}) first row at or after;
+//              Locate("A;B", {values}, options); LocateEx(fields, values, options) and
+//              LocateEx(expression, options) (lxoFromCurrent, lxoBackward); FindKeyEdit.
+//              SetRange(low, high) / CancelRange on the current index.
+// Bookmarks:   GetBookmark() -> TBookmark (bytes), GotoBookmark (throws when the row is gone), BookmarkValid.
+// Filters:     SetFilter("Mnoz > 0") (text + on), SetFilterText/SetFiltered, SetFilterCaseInsensitive,
+//              OnFilterRecord callback, SetStatusFilter(rtModified | rtInserted).
+// Editing:     Edit, Insert, Append, Post, Cancel, Delete, State(), IsEditMode(). A post that changes no
+//              value leaves the row untouched (no status change, no change number).
+// Change log:  SetLogChanges(true): per-row UpdateStatus(), CancelUpdates() (restores original values,
+//              drops inserted rows, brings back deleted ones), MergeChangeLog(), ChangeCount(),
+//              ChangeNumber() grows with every change of the shared rows.
+// Clones:      CloneCursor(source): shares the source's rows; own fields, index, filter, range, position.
+// Calculated:  OnCalcFields runs when a row is fetched by a positioning call and before a post;
+//              inside it, calculated (fkCalculated, fkInternalCalc) fields are written straight into
+//              the row. RecalcFields() recalculates the current row.
+// Events:      AfterEdit, AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll.
+// Master-detail: SetMasterSource(&master, "RID", "RID"); SyncMaster(withDetails).
+// Controls:    AddObserver/RemoveObserver (TDataSetObserver), DisableControls/EnableControls.
+// Batches:     BeginBatch/EndBatch around bulk changes: views are rebuilt once at the end instead of
+//              being kept sorted row by row.
+// Storage:     SaveToBytes/LoadFromBytes, SaveToFile/LoadFromFile in the format of
+//              docs/table-format.md (TMemTable adds the encrypted forms).
+//
+// Throws: EMemTableError (and its EFilterError, ETableFormatError) for wrong state, unknown fields,
+// missing records and unreadable data; the table stays usable after every throw.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/StoreTypes.h"
+#include "store/TField.h"
+#include "store/Variant.h"
+
+namespace tonvel {
+
+namespace Internal {
+class RowStore;
+class FilterExpression;
+struct RowBuffer;
+struct RowRef;
+struct ConstRowRef;
+class TableFormat;
+} // namespace Internal
+
+using TBookmark = std::vector<uint8_t>;
+
+// Display notifications for grids (the GUI adapter implements this).
+class TDataSetObserver {
+public:
+  virtual ~TDataSetObserver() = default;
+  virtual void DataSetNotify(TCustomMemTable& table, TDataNotification what) = 0;
+};
+
+class TCustomMemTable {
+public:
+  using TNotifyEvent = std::function<void(TCustomMemTable&)>;
+  using TFilterRecordEvent = std::function<bool(TCustomMemTable&)>;
+
+  TCustomMemTable();
+  virtual ~TCustomMemTable();
+  TCustomMemTable(const TCustomMemTable&) = delete;
+  TCustomMemTable& operator=(const TCustomMemTable&) = delete;
+
+  // --- schema
+  TField& CreateField(TFieldType fieldType, std::string_view fieldName, int fieldSize = 0,
+                      TFieldKind fieldKind = fkData, bool visible = false, bool readOnly = false,
+                      std::string_view displayLabel = {}, std::string_view displayFormat = {}, int tag = 1);
+  int FieldCount() const { return static_cast<int>(fieldOrder_.size()); }
+  TField& Fields(int i) const;
+  TField* FindField(std::string_view name) const;
+  TField& FieldByName(std::string_view name) const;
+
+  void Open();
+  void Close();
+  bool Active() const { return active_; }
+  // Removes every row (also from clones); the change log is emptied.
+  void EmptyDataSet();
+
+  // --- cursor
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  int MoveBy(int distance);
+  bool Eof() const;
+  bool Bof() const;
+  int RecNo() const;  // 1-based, 0 without a current record
+  void SetRecNo(int recNo);
+  int RecordCount() const;
+  bool IsEmpty() const { return RecordCount() == 0; }
+  bool HasCurrentRecord() const;
+
+  // Loop helpers honouring the FIsFirst / FIsLast / FSetKey flags.
+  bool DoNext();
+  bool DoPrior();
+  bool FIsFirst() const { return isFirst_; }
+  bool FIsLast() const { return isLast_; }
+  bool FSetKey() const { return setKey_; }
+
+  // --- index
+  void SetIndexFieldNames(std::string_view names);
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+
+  // --- search
+  bool FindKey(const std::vector<Variant>& keyValues);
+  void FindNearest(const std::vector<Variant>& keyValues);
+  bool Locate(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
+  bool LocateEx(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
+  bool LocateEx(std::string_view expression, TLocateOptions options = 0);
+  bool FindKeyEdit(const std::vector<Variant>& keyValues);
+  // Rows whose leading index fields lie between low and high (inclusive).
+  void SetRange(const std::vector<Variant>& low, const std::vector<Variant>& high);
+  void CancelRange();
+
+  // --- bookmarks
+  TBookmark GetBookmark() const;
+  void GotoBookmark(const TBookmark& bookmark);
+  bool BookmarkValid(const TBookmark& bookmark) const;
+
+  // --- filters
+  void SetFilter(std::string_view filterText);  // text + filtering on
+  void SetFilterText(std::string_view filterText);
+  const std::string& FilterText() const { return filterText_; }
+  void SetFiltered(bool on);
+  bool Filtered() const { return filtered_; }
+  void SetFilterCaseInsensitive(bool on);
+  bool FilterCaseInsensitive() const { return filterCI_; }
+  void SetOnFilterRecord(TFilterRecordEvent handler);
+  void SetStatusFilter(TUpdateStatusSet statuses);
+  TUpdateStatusSet StatusFilter() const { return statusFilter_; }
+
+  // --- editing
+  void Edit();
+  void Insert();
+  void Append();
+  void Post();
+  void Cancel();
+  void Delete();
+  TDataSetState State() const { return state_; }
+  bool IsEditMode() const { return state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert; }
+
+  // --- change log
+  void SetLogChanges(bool on);
+  bool LogChanges() const;
+  TUpdateStatus UpdateStatus() const;
+  void CancelUpdates();
+  void MergeChangeLog();
+  int ChangeCount() const;
+  int64_t ChangeNumber() const;
+
+  // --- clones
+  void CloneCursor(TCustomMemTable& source);
+
+  // --- calculated fields
+  void SetOnCalcFields(TNotifyEvent handler) { onCalcFields_ = std::move(handler); }
+  const TNotifyEvent& OnCalcFields() const { return onCalcFields_; }
+  void RecalcFields();
+
+  // --- events
+  TNotifyEvent AfterEdit, AfterInsert, BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterScroll;
+
+  // --- master-detail
+  void SetMasterSource(TCustomMemTable* master, std::string_view masterFields, std::string_view detailFields);
+  TCustomMemTable* MasterSource() const { return master_; }
+  void SyncMaster(bool withDetails = false);
+
+  // --- controls and batches
+  void AddObserver(TDataSetObserver* observer);
+  void RemoveObserver(TDataSetObserver* observer);
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+  void BeginBatch();
+  void EndBatch();
+
+  // --- storage (docs/table-format.md)
+  std::vector<uint8_t> SaveToBytes() const;
+  // Replaces structure and rows; on failure the table keeps what it had.
+  void LoadFromBytes(std::span<const uint8_t> bytes);
+  void SaveToFile(const std::string& fileName) const;
+  void LoadFromFile(const std::string& fileName);
+
+protected:
+  // Raw access for TField and the storage code.
+  friend class TField;
+  friend class Internal::TableFormat;
+  Internal::ConstRowRef readRow() const;
+  void writeValue(int column, const Variant& value);
+  const Internal::RowStore& store() const { return *store_; }
+  void moveField(TField& field, int index);
+  int fieldIndex(const TField& field) const;
+
+private:
+  struct KeyPart {
+    int col;
+    bool desc;
+    bool ci;
+  };
+
+  std::shared_ptr<Internal::RowStore> store_;
+  std::vector<std::unique_ptr<TField>> fieldObjs_;  // every field object ever made, never freed early
+  std::vector<TField*> fieldOrder_;                 // bound fields in display order
+  std::vector<TField*> byColumn_;                   // column -> field
+  bool active_ = false;
+  TDataSetState state_ = TDataSetState::dsInactive;
+
+  std::string indexFieldNames_;
+  std::vector<KeyPart> index_;
+
+  mutable std::vector<uint32_t> view_;
+  mutable bool viewStale_ = true;
+  mutable int64_t pos_ = -1;
+  mutable uint32_t curRow_;
+  mutable bool eof_ = true, bof_ = true;
+
+  std::string filterText_;
+  bool filtered_ = false;
+  bool filterCI_ = false;
+  std::unique_ptr<Internal::FilterExpression> filterExpr_;
+  TFilterRecordEvent onFilterRecord_;
+  TUpdateStatusSet statusFilter_;
+
+  bool rangeActive_ = false;
+  std::vector<Variant> rangeLow_, rangeHigh_;
+
+  TCustomMemTable* master_ = nullptr;
+  std::vector<int> masterCols_, detailCols_;
+  std::vector<TCustomMemTable*> details_;
+  mutable std::vector<Variant> masterKey_;
+  mutable bool masterKeyValid_ = false;
+
+  std::vector<uint8_t> relevant_;  // per column: a change of it can move or hide a row of this view
+
+  std::unique_ptr<Internal::RowBuffer> buf_;
+  std::unique_ptr<Internal::RowBuffer> nullRow_;  // all-null row read when there is no current record
+  std::vector<uint8_t> postChanged_;
+  bool inCalc_ = false;
+  uint32_t tempRow_;            // row under calculation or filtering
+  bool calcOnBuffer_ = false;
+  std::vector<uint8_t> calcChanged_;
+  bool calcChangedAny_ = false;
+
+  bool isFirst_ = false, isLast_ = false, setKey_ = false;
+
+  TNotifyEvent onCalcFields_;
+  std::vector<TDataSetObserver*> observers_;
+  int disableCount_ = 0;
+  bool pendingNotify_ = false;
+  int batchDepth_ = 0;
+
+  // internals
+  void requireActive() const;
+  void requireBrowse(const char* op);
+  void attachStore(std::shared_ptr<Internal::RowStore> store);
+  void detachStore();
+  void bindFields();
+  void rebuildRelevance();
+  void compileFilter();
+  bool passes(uint32_t row) const;
+  bool lessRows(uint32_t a, uint32_t b) const;
+  int compareRowKey(Internal::ConstRowRef row, const std::vector<Variant>& key, size_t parts, bool partial) const;
+  void ensureView() const;
+  void rebuildView() const;
+  void setPos(int64_t pos);
+  void positionedOnRow(bool scrolled);
+  void runCalc(uint32_t row);
+  void runCalcOnBuffer();
+  void rowChanged(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged);
+  void notifyStore(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged);
+  void storeReplaced();
+  void notify(TDataNotification what);
+  void notifyAllCursors();
+  bool locateImpl(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options,
+                  bool fromCurrent, bool backward, const Internal::FilterExpression* expr);
+  std::vector<int> parseFieldList(std::string_view names) const;
+  void checkMasterKey() const;
+  void checkBrowseMode();
+  void resync() const;
+  void resetLayout();
+  Variant columnValue(Internal::ConstRowRef row, int col) const;
+};
+
+} // namespace tonvel

@@ -1,0 +1,223 @@
+#include "store/TableFormat.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "store/TCustomMemTable.h"
+
+namespace tonvel::Internal {
+
+static_assert(std::endian::native == std::endian::little, "fixed slots are copied in host order");
+
+namespace {
+
+constexpr uint8_t Magic[4] = {'T', 'V', 'T', 'B'};
+constexpr size_t HeaderSize = 4 + 2 + 2 + 4 + 4 + 8;
+constexpr uint32_t MaxFields = 4096;
+constexpr uint32_t MaxNameLength = 255;
+constexpr uint32_t MaxFieldSize = 1u << 24;
+constexpr uint32_t MaxRows = 1u << 28;
+
+class Writer {
+public:
+  std::vector<uint8_t> out;
+  void u8(uint8_t v) { out.push_back(v); }
+  void u16(uint16_t v) { le(v, 2); }
+  void u32(uint32_t v) { le(v, 4); }
+  void u64(uint64_t v) { le(v, 8); }
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    out.insert(out.end(), b, b + n);
+  }
+  void le(uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+};
+
+class Reader {
+public:
+  explicit Reader(std::span<const uint8_t> b) : b_(b) {}
+  size_t left() const { return b_.size() - at_; }
+  void need(size_t n) const {
+    if (n > left()) throw ETableFormatError("Table data is truncated");
+  }
+  uint64_t le(int n) {
+    need(static_cast<size_t>(n));
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(b_[at_ + static_cast<size_t>(i)]) << (8 * i);
+    at_ += static_cast<size_t>(n);
+    return v;
+  }
+  uint8_t u8() { return static_cast<uint8_t>(le(1)); }
+  uint16_t u16() { return static_cast<uint16_t>(le(2)); }
+  uint32_t u32() { return static_cast<uint32_t>(le(4)); }
+  uint64_t u64() { return le(8); }
+  std::string str(size_t n) {
+    need(n);
+    std::string s(reinterpret_cast<const char*>(b_.data() + at_), n);
+    at_ += n;
+    return s;
+  }
+  const uint8_t* ptr(size_t n) {
+    need(n);
+    const uint8_t* p = b_.data() + at_;
+    at_ += n;
+    return p;
+  }
+
+private:
+  std::span<const uint8_t> b_;
+  size_t at_ = 0;
+};
+
+[[noreturn]] void damaged(const std::string& what) { throw ETableFormatError("Table data is damaged: " + what); }
+
+bool stored(const ColumnDef& c) { return c.kind != fkCalculated; }
+
+} // namespace
+
+uint32_t crc32(std::span<const uint8_t> bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> TableFormat::write(const RowStore& s) {
+  Writer w;
+  uint32_t live = 0;
+  for (uint32_t id = 0; id < s.rowCount(); ++id) live += s.status[id] != StatusDead && s.status[id] != usDeleted;
+  w.bytes(Magic, 4);
+  w.u16(Version);
+  w.u16(0);
+  w.u32(static_cast<uint32_t>(s.columns.size()));
+  w.u32(live);
+  w.u64(static_cast<uint64_t>(s.nextAutoInc));
+  std::vector<const ColumnDef*> cols;
+  for (const ColumnDef& c : s.columns) {
+    w.u8(static_cast<uint8_t>(c.name.size()));
+    w.bytes(c.name.data(), c.name.size());
+    w.u8(c.type);
+    w.u8(c.kind);
+    w.u32(static_cast<uint32_t>(c.size));
+    w.u8(0);
+    if (stored(c)) cols.push_back(&c);
+  }
+  const size_t nullBytes = (cols.size() + 7) / 8;
+  w.out.reserve(w.out.size() + static_cast<size_t>(live) * (s.fixedSize + 16) + 4);
+  std::vector<uint8_t> bits(nullBytes);
+  for (uint32_t id = 0; id < s.rowCount(); ++id) {
+    if (s.status[id] == StatusDead || s.status[id] == usDeleted) continue;
+    const ConstRowRef r = s.row(id);
+    std::fill(bits.begin(), bits.end(), 0);
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (isNull(r, *cols[i])) bits[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
+    w.bytes(bits.data(), bits.size());
+    for (const ColumnDef* c : cols) {
+      if (isNull(r, *c)) continue;
+      if (c->strIndex >= 0) {
+        const std::string_view v = readStr(r, *c);
+        w.u32(static_cast<uint32_t>(v.size()));
+        w.bytes(v.data(), v.size());
+      } else {
+        const uint32_t n = fixedWidth(c->type);
+        uint64_t v = 0;
+        std::memcpy(&v, r.fixed + c->offset, n);  // the slot holds the value in host order
+        w.le(v, static_cast<int>(n));
+      }
+    }
+  }
+  w.u32(crc32(w.out));
+  return std::move(w.out);
+}
+
+std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), Magic, 4) != 0)
+    throw ETableFormatError("Not a table file (unknown signature)");
+  if (bytes.size() < HeaderSize + 4) throw ETableFormatError("Table data is truncated");
+  const uint16_t version = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
+  if (version != Version) throw ETableFormatError("Unsupported table format version " + std::to_string(version));
+  const auto body = bytes.first(bytes.size() - 4);
+  Reader tail(bytes.last(4));
+  if (crc32(body) != tail.u32()) throw ETableFormatError("Table data is damaged or truncated (checksum mismatch)");
+
+  Reader r(body);
+  r.ptr(6);
+  if (r.u16() != 0) damaged("unknown header flags");
+  const uint32_t fieldCount = r.u32();
+  const uint32_t rowCount = r.u32();
+  const uint64_t nextAutoInc = r.u64();
+  if (fieldCount == 0 || fieldCount > MaxFields) damaged("field count " + std::to_string(fieldCount));
+  if (rowCount > MaxRows) damaged("row count " + std::to_string(rowCount));
+  if (nextAutoInc > (1ull << 40)) damaged("auto-increment counter out of range");
+
+  auto s = std::make_shared<RowStore>();
+  for (uint32_t i = 0; i < fieldCount; ++i) {
+    const uint8_t len = r.u8();
+    if (len == 0 || len > MaxNameLength) damaged("empty field name");
+    std::string name = r.str(len);
+    const uint8_t type = r.u8(), kind = r.u8();
+    const uint32_t size = r.u32();
+    const uint8_t flags = r.u8();
+    if (type == ftUnknown || type > ftLastType) damaged("field '" + name + "' has unknown type " + std::to_string(type));
+    if (kind > fkLastKind) damaged("field '" + name + "' has unknown kind " + std::to_string(kind));
+    if (size > MaxFieldSize) damaged("field '" + name + "' has size " + std::to_string(size));
+    if (flags != 0) damaged("field '" + name + "' has unknown flags");
+    if (s->findColumn(name) >= 0) damaged("duplicate field '" + name + "'");
+    ColumnDef c;
+    c.name = std::move(name);
+    c.type = static_cast<TFieldType>(type);
+    c.kind = static_cast<TFieldKind>(kind);
+    c.size = static_cast<int>(size);
+    s->columns.push_back(std::move(c));
+  }
+  s->layout();
+  s->nextAutoInc = static_cast<int64_t>(nextAutoInc);
+  std::vector<const ColumnDef*> cols;
+  for (const ColumnDef& c : s->columns)
+    if (stored(c)) cols.push_back(&c);
+  const size_t nullBytes = (cols.size() + 7) / 8;
+  // Every row takes at least its null bitmap: refuse counts the data cannot hold before allocating.
+  if (nullBytes > 0 && static_cast<uint64_t>(rowCount) * nullBytes > r.left()) throw ETableFormatError("Table data is truncated");
+  if (nullBytes == 0 && rowCount > 0) damaged("rows without stored fields");
+  s->reserve(rowCount);
+  for (uint32_t n = 0; n < rowCount; ++n) {
+    const uint8_t* bits = r.ptr(nullBytes);
+    const uint32_t id = s->appendRow();
+    const RowRef row = s->row(id);
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const ColumnDef& c = *cols[i];
+      if ((bits[i >> 3] >> (i & 7)) & 1) continue;
+      if (c.strIndex >= 0) {
+        const uint32_t len = r.u32();
+        row.strs[c.strIndex] = r.str(len);
+      } else {
+        const uint32_t w = fixedWidth(c.type);
+        const uint64_t v = r.le(static_cast<int>(w));
+        if (c.type == ftBoolean && v > 1) damaged("boolean field '" + c.name + "' holds " + std::to_string(v));
+        std::memcpy(row.fixed + c.offset, &v, w);
+      }
+      setNullBit(row, c, false);
+    }
+    if (cols.size() % 8 != 0 && (bits[nullBytes - 1] >> (cols.size() % 8)) != 0) damaged("unused null bits set");
+  }
+  if (r.left() != 0) damaged(std::to_string(r.left()) + " bytes after the last row");
+  int64_t maxAuto = 0;
+  for (const ColumnDef& c : s->columns)
+    if (c.type == ftAutoInc)
+      for (uint32_t id = 0; id < s->rowCount(); ++id)
+        if (!isNull(s->row(id), c)) maxAuto = std::max(maxAuto, readInt(s->row(id), c));
+  s->nextAutoInc = std::max<int64_t>({s->nextAutoInc, maxAuto + 1, 1});
+  return s;
+}
+
+} // namespace tonvel::Internal

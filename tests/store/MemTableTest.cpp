@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "store/TCustomMemTable.h"
+TEST(Build, Compiles) { tonvel::TCustomMemTable t; }
