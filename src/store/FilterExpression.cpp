@@ -5,7 +5,8 @@
 #include <string>
 
 #include "common/DateTime.h"
-#include "store/TextFold.h"
+#include "common/TextCase.h"
+#include "common/Utf8.h"
 
 namespace tonvel::Internal {
 
@@ -35,19 +36,22 @@ bool likeMatch(std::string_view text, size_t ti, std::string_view pat, size_t pi
       while (true) {
         if (likeMatch(text, t, pat, pi, ci, depth + 1)) return true;
         if (t >= text.size()) return false;
-        TextFold::nextCodePoint(text, t);
+        t += DecodeUtf8At(text, t).length;
       }
     }
     if (ti >= text.size()) return false;
     if (pc == '_') {
-      TextFold::nextCodePoint(text, ti);
+      ti += DecodeUtf8At(text, ti).length;
       ++pi;
       while (pi < pat.size() && (static_cast<unsigned char>(pat[pi]) & 0xC0) == 0x80) ++pi;
       continue;
     }
-    uint32_t a = TextFold::nextCodePoint(text, ti);
-    uint32_t b = TextFold::nextCodePoint(pat, pi);
-    if (ci) { a = TextFold::foldCodePoint(a); b = TextFold::foldCodePoint(b); }
+    const Utf8Char x = DecodeUtf8At(text, ti), y = DecodeUtf8At(pat, pi);
+    ti += x.length;
+    pi += y.length;
+    if (x.valid != y.valid) return false;
+    const char32_t a = ci && x.valid ? FoldChar(x.code) : x.code;
+    const char32_t b = ci && y.valid ? FoldChar(y.code) : y.code;
     if (a != b) return false;
   }
   return ti == text.size();
@@ -314,7 +318,7 @@ private:
     const ColumnDef& c = column(col);
     if (mode == Mode::Str) {
       k.s = lit.kind == Operand::Bool ? (lit.boolValue ? "True" : "False") : lit.text;
-      if (ci_) k.s = TextFold::fold(k.s);
+      if (ci_) k.s = foldText(k.s);
       return k;
     }
     if (lit.kind == Operand::Bool) {
@@ -442,7 +446,7 @@ private:
       n.negate = negate;
       n.ci = ci_;
       n.k.s = take().text;
-      if (ci_) n.k.s = TextFold::fold(n.k.s);
+      if (ci_) n.k.s = foldText(n.k.s);
       ref(left.col);
       return add(std::move(n));
     }
@@ -557,7 +561,7 @@ bool applyInt(Cmp cmp, int r) {
 }
 
 int compareText(std::string_view a, std::string_view b, bool ci) {
-  if (ci) return TextFold::compareFolded(a, b);
+  if (ci) return CompareText(a, b);
   const int r = a.compare(b);
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }

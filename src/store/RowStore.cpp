@@ -1,8 +1,21 @@
 #include "store/RowStore.h"
 
-#include "store/TextFold.h"
+#include "common/TextCase.h"
+#include "common/Utf8.h"
 
 namespace tonvel::Internal {
+
+std::string foldText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const Utf8Char c = DecodeUtf8At(s, i);
+    if (c.valid) AppendUtf8(out, FoldChar(c.code));
+    else out += s[i];
+    i += c.length;
+  }
+  return out;
+}
 
 bool isTextType(TFieldType t) { return t == ftString || t == ftWideString || t == ftMemo; }
 bool isStringSlot(TFieldType t) { return isTextType(t) || t == ftBlob; }
@@ -61,7 +74,7 @@ int compareColumn(ConstRowRef a, ConstRowRef b, const ColumnDef& c, bool ci) {
   }
   case ftString: case ftWideString: case ftMemo: case ftBlob: {
     const std::string_view x = readStr(a, c), y = readStr(b, c);
-    if (ci && c.type != ftBlob) return TextFold::compareFolded(x, y);
+    if (ci && c.type != ftBlob) return CompareText(x, y);
     const int r = x.compare(y);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
   }

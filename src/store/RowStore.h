@@ -70,6 +70,9 @@ void writeInt(RowRef r, const ColumnDef& c, int64_t v);
 inline void writeDouble(RowRef r, const ColumnDef& c, double v) { std::memcpy(r.fixed + c.offset, &v, 8); }
 inline void writeRaw64(RowRef r, const ColumnDef& c, int64_t v) { std::memcpy(r.fixed + c.offset, &v, 8); }
 
+// The text with every character in its case-folded form (common/TextCase).
+std::string foldText(std::string_view s);
+
 // Three-way comparison of one column of two rows; Null sorts first.
 int compareColumn(ConstRowRef a, ConstRowRef b, const ColumnDef& c, bool caseInsensitive);
 // True when the column holds the same value (and null-ness) in both rows.

@@ -10,7 +10,8 @@
 #include "store/FilterExpression.h"
 #include "store/RowStore.h"
 #include "store/TableFormat.h"
-#include "store/TextFold.h"
+#include "common/TextCase.h"
+#include "common/Utf8.h"
 
 namespace tonvel {
 
@@ -38,12 +39,12 @@ int compareValue(ConstRowRef row, const ColumnDef& c, const Variant& key, bool c
     const std::string k = key.asString();
     if (partial) {
       if (ci && c.type != ftBlob) {
-        const std::string fv = TextFold::fold(v), fk = TextFold::fold(k);
+        const std::string fv = foldText(v), fk = foldText(k);
         return fv.compare(0, fk.size(), fk) == 0 ? 0 : (fv < fk ? -1 : 1);
       }
       return v.substr(0, k.size()) == k ? 0 : (v < std::string_view(k) ? -1 : 1);
     }
-    if (ci && c.type != ftBlob) return TextFold::compareFolded(v, k);
+    if (ci && c.type != ftBlob) return CompareText(v, k);
     const int r = v.compare(k);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
   }
@@ -103,7 +104,7 @@ bool assignValue(RowRef r, const ColumnDef& c, const Variant& v) {
       tmp = v.asString();
     }
     s = tmp;
-    if ((c.type == ftString || c.type == ftWideString) && c.size > 0) s = TextFold::truncateCodePoints(s, static_cast<size_t>(c.size));
+    if ((c.type == ftString || c.type == ftWideString) && c.size > 0) s = Utf8Prefix(s, static_cast<size_t>(c.size));
     if (!wasNull && r.strs[c.strIndex] == s) return false;
     r.strs[c.strIndex].assign(s.data(), s.size());
     break;
@@ -821,7 +822,7 @@ bool TCustomMemTable::LocateEx(std::string_view keyFields, const std::vector<Var
   return locateImpl(keyFields, keyValues, options, options & lxoFromCurrent, options & lxoBackward, nullptr);
 }
 
-bool TCustomMemTable::LocateEx(std::string_view expression, TLocateOptions options) {
+bool TCustomMemTable::LocateExpression(std::string_view expression, TLocateOptions options) {
   setKey_ = true;
   requireActive();
   const auto expr = FilterExpression::compile(expression, store_->columns, options & loCaseInsensitive);

@@ -14,7 +14,7 @@
 //              ":DN" both, per field); rows of equal key keep their insertion order.
 // Search:      FindKey({values}) exact on the current index; FindNearest({values}) first row at or after;
 //              Locate("A;B", {values}, options); LocateEx(fields, values, options) and
-//              LocateEx(expression, options) (lxoFromCurrent, lxoBackward); FindKeyEdit.
+//              LocateExpression(expression, options) (lxoFromCurrent, lxoBackward); FindKeyEdit.
 //              SetRange(low, high) / CancelRange on the current index.
 // Bookmarks:   GetBookmark() -> TBookmark (bytes), GotoBookmark (throws when the row is gone), BookmarkValid.
 // Filters:     SetFilter("Mnoz > 0") (text + on), SetFilterText/SetFiltered, SetFilterCaseInsensitive,
@@ -126,7 +126,7 @@ public:
   void FindNearest(const std::vector<Variant>& keyValues);
   bool Locate(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
   bool LocateEx(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
-  bool LocateEx(std::string_view expression, TLocateOptions options = 0);
+  bool LocateExpression(std::string_view expression, TLocateOptions options = 0);  // LocateEx by a filter expression
   bool FindKeyEdit(const std::vector<Variant>& keyValues);
   // Rows whose leading index fields lie between low and high (inclusive).
   void SetRange(const std::vector<Variant>& low, const std::vector<Variant>& high);
