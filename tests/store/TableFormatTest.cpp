@@ -1,0 +1,280 @@
+// The storage format: round trips of every field type, plain and encrypted,
+// and refusal of foreign, truncated and damaged data.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "crypto/EncryptedStream.h"
+#include "crypto/TableKeys.h"
+#include "store/RowStore.h"
+#include "store/TMemTable.h"
+#include "store/TableFormat.h"
+
+namespace tonvel {
+namespace {
+
+void BuildAllTypes(TMemTable& t) {
+  t.CreateField(ftAutoInc, "ID");
+  t.CreateField(ftString, "Naz", 300);
+  t.CreateField(ftWideString, "Wide", 20);
+  t.CreateField(ftSmallint, "Small");
+  t.CreateField(ftInteger, "Int");
+  t.CreateField(ftLargeint, "Large");
+  t.CreateField(ftByte, "Byte", 0, fkInternalCalc);
+  t.CreateField(ftWord, "Word");
+  t.CreateField(ftBoolean, "Flag", 0, fkInternalCalc);
+  t.CreateField(ftFloat, "Ratio");
+  t.CreateField(ftCurrency, "Cena");
+  t.CreateField(ftDate, "Datum");
+  t.CreateField(ftTime, "Cas");
+  t.CreateField(ftDateTime, "Kdy");
+  t.CreateField(ftBlob, "Data");
+  t.CreateField(ftMemo, "Memo");
+  t.CreateField(ftCurrency, "Temp", 0, fkCalculated);
+  t.Open();
+}
+
+void FillAllTypes(TMemTable& t) {
+  t.Append();
+  t.FieldByName("Naz").SetAsString("Barva \"Žluťoučký kůň\" it's; ĽŠČŤŽÝÁÍÉ ô ä");
+  t.FieldByName("Wide").SetAsString("");
+  t.FieldByName("Small").SetAsInteger(-32768);
+  t.FieldByName("Int").SetAsInteger(INT32_MIN);
+  t.FieldByName("Large").SetAsLargeInt(INT64_MAX);
+  t.FieldByName("Byte").SetAsInteger(255);
+  t.FieldByName("Word").SetAsInteger(65535);
+  t.FieldByName("Flag").SetAsBoolean(true);
+  t.FieldByName("Ratio").SetAsFloat(-0.1);
+  t.FieldByName("Cena").SetAsCurrency(Currency::parse("-1234567.8901"));
+  t.FieldByName("Datum").SetAsDateTime(DateTime::encode(2026, 3, 5));
+  t.FieldByName("Cas").SetAsDateTime(DateTime::fromDays(0.5));
+  t.FieldByName("Kdy").SetAsDateTime(DateTime::encode(1899, 12, 29, 23, 59, 59, 999));
+  t.FieldByName("Data").SetAsBytes({0, 1, 2, 255, 0});
+  t.FieldByName("Memo").SetAsString(std::string(70000, 'x'));
+  t.FieldByName("Temp").SetAsCurrency(Currency::fromInt(5));
+  t.Post();
+  t.Append();  // every value Null
+  t.Post();
+  t.Append();
+  t.FieldByName("Naz").SetAsString("second");
+  t.FieldByName("Flag").SetAsBoolean(false);
+  t.FieldByName("Cena").SetAsCurrency(Currency::parse("0.0001"));
+  t.Post();
+}
+
+// Every value of every row, as text, for comparing two tables.
+std::vector<std::string> Dump(TCustomMemTable& t) {
+  std::vector<std::string> out;
+  t.First();
+  while (t.DoNext())
+    for (int i = 0; i < t.FieldCount(); ++i) {
+      TField& f = t.Fields(i);
+      out.push_back(f.FieldName() + "=" + (f.IsNull() ? "<null>" : f.Value().debugString()));
+    }
+  return out;
+}
+
+class Storage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    BuildTableKeys(TONVEL_KEYS_FILE);
+    BuildAllTypes(t);
+    FillAllTypes(t);
+  }
+  TMemTable t;
+};
+
+TEST_F(Storage, EveryTypeRoundTripsPlain) {
+  const std::vector<uint8_t> bytes = t.SaveToBytes();
+  TMemTable u;
+  u.LoadFromBytes(bytes);
+  std::vector<std::string> expected = Dump(t);
+  // Calculated (not internal) values are not stored.
+  for (auto& s : expected)
+    if (s.rfind("Temp=", 0) == 0) s = "Temp=<null>";
+  EXPECT_EQ(Dump(u), expected);
+  ASSERT_EQ(u.FieldCount(), t.FieldCount());
+  for (int i = 0; i < t.FieldCount(); ++i) {
+    EXPECT_EQ(u.Fields(i).FieldName(), t.Fields(i).FieldName());
+    EXPECT_EQ(u.Fields(i).DataType(), t.Fields(i).DataType());
+    EXPECT_EQ(u.Fields(i).FieldKind(), t.Fields(i).FieldKind());
+    EXPECT_EQ(u.Fields(i).Size(), t.Fields(i).Size());
+  }
+  // Auto-increment continues after the loaded rows.
+  u.Append();
+  u.Post();
+  EXPECT_EQ(u.FieldByName("ID").AsInteger(), 4);
+  // Written again, the loaded table gives the same bytes.
+  TMemTable again;
+  again.LoadFromBytes(bytes);
+  EXPECT_EQ(again.SaveToBytes(), bytes);
+}
+
+TEST_F(Storage, RoundTripsEncryptedAndRefusesAWrongPassword) {
+  const std::string key = tableKey("ProductKey");
+  const std::vector<uint8_t> enc = t.SaveToStreamEncrypted(key);
+  TMemTable u;
+  u.LoadFromStreamEncrypted(enc, key);
+  EXPECT_EQ(Dump(u).size(), Dump(t).size());
+  u.First();
+  EXPECT_EQ(u.FieldByName("Cena").AsCurrency(), Currency::parse("-1234567.8901"));
+
+  TMemTable w;
+  BuildAllTypes(w);
+  EXPECT_THROW(w.LoadFromStreamEncrypted(enc, tableKey("BarcodeKey")), StreamDecryptionError);
+  EXPECT_EQ(w.FieldCount(), 17);  // the table keeps what it had
+  EXPECT_TRUE(w.Active());
+}
+
+TEST_F(Storage, FilesAreWrittenAndReadEncrypted) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tonvel-store-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "Product").string();
+  t.SaveToFileEncrypted(file, "{GUID-LIKE-PASSWORD}");
+  TMemTable u;
+  u.LoadFromFileEncrypted(file, "{GUID-LIKE-PASSWORD}");
+  EXPECT_EQ(u.RecordCount(), 3);
+  EXPECT_THROW(u.LoadFromFileEncrypted((dir / "missing").string(), "x"), std::runtime_error);
+  t.SaveToFile(file);
+  TMemTable plain;
+  plain.LoadFromFile(file);
+  EXPECT_EQ(plain.RecordCount(), 3);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Storage, FieldsOfTheBuiltSchemaStayValidAcrossALoad) {
+  TMemTable u;
+  u.CreateField(ftString, "Naz", 300);
+  u.CreateField(ftInteger, "Missing");
+  u.Open();
+  TField& naz = u.FieldByName("Naz");
+  TField& missing = u.FieldByName("Missing");
+  u.LoadFromBytes(t.SaveToBytes());
+  EXPECT_EQ(&u.FieldByName("Naz"), &naz);
+  EXPECT_EQ(naz.AsString().substr(0, 5), "Barva");
+  EXPECT_FALSE(missing.IsBound());
+  EXPECT_THROW(missing.AsInteger(), EMemTableError);
+  EXPECT_EQ(u.FindField("Missing"), nullptr);
+}
+
+TEST_F(Storage, DeletedRowsAndStatusesAreNotStored) {
+  t.SetLogChanges(true);
+  t.Last();
+  t.Delete();
+  t.First();
+  t.Edit();
+  t.FieldByName("Int").SetAsInteger(1);
+  t.Post();
+  TMemTable u;
+  u.LoadFromBytes(t.SaveToBytes());
+  EXPECT_EQ(u.RecordCount(), 2);
+  u.First();
+  EXPECT_EQ(u.UpdateStatus(), usUnmodified);
+  EXPECT_EQ(u.FieldByName("Int").AsInteger(), 1);
+}
+
+// --- refusals
+
+void ExpectRefused(std::span<const uint8_t> bytes) {
+  TMemTable u;
+  u.CreateField(ftInteger, "Keep");
+  u.Open();
+  try {
+    u.LoadFromBytes(bytes);
+    ADD_FAILURE() << "accepted " << bytes.size() << " bytes";
+  } catch (const ETableFormatError& e) {
+    EXPECT_FALSE(std::string(e.what()).empty());
+  }
+  EXPECT_NE(u.FindField("Keep"), nullptr);
+}
+
+TEST_F(Storage, ForeignAndEmptyDataIsRefusedWithAClearMessage) {
+  TMemTable u;
+  const std::vector<uint8_t> foreign = {'P', 'K', 3, 4, 0, 0, 0, 0};
+  try {
+    u.LoadFromBytes(foreign);
+    FAIL();
+  } catch (const ETableFormatError& e) {
+    EXPECT_STREQ(e.what(), "Not a table file (unknown signature)");
+  }
+  ExpectRefused({});
+  std::vector<uint8_t> v = t.SaveToBytes();
+  v[4] = 2;
+  try {
+    u.LoadFromBytes(v);
+    FAIL();
+  } catch (const ETableFormatError& e) {
+    EXPECT_STREQ(e.what(), "Unsupported table format version 2");
+  }
+}
+
+TEST_F(Storage, EveryTruncationIsRefused) {
+  const std::vector<uint8_t> bytes = t.SaveToBytes();
+  // The big memo dominates the size; a smaller table checks every length.
+  TMemTable small;
+  BuildAllTypes(small);
+  FillAllTypes(small);
+  small.Last();
+  small.Prior();
+  small.Prior();
+  small.Edit();
+  small.FieldByName("Memo").SetAsString("short memo");
+  small.Post();
+  const std::vector<uint8_t> s = small.SaveToBytes();
+  for (size_t n = 0; n < s.size(); ++n) ExpectRefused(std::span<const uint8_t>(s.data(), n));
+  for (size_t n = 0; n < bytes.size(); n += 997) ExpectRefused(std::span<const uint8_t>(bytes.data(), n));
+}
+
+TEST_F(Storage, RandomByteFlipsAreRefused) {
+  TMemTable small;
+  BuildAllTypes(small);
+  FillAllTypes(small);
+  small.First();
+  small.Edit();
+  small.FieldByName("Memo").SetAsString("m");
+  small.Post();
+  const std::vector<uint8_t> good = small.SaveToBytes();
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<uint8_t> bad = good;
+    const int flips = 1 + static_cast<int>(rng() % 3);
+    for (int k = 0; k < flips; ++k) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+    ExpectRefused(bad);
+  }
+}
+
+// Damage that keeps a valid checksum (a forged or buggy writer) is still
+// caught by the structure checks, and never read out of bounds.
+TEST_F(Storage, StructurallyDamagedDataWithAValidChecksumNeverCrashes) {
+  TMemTable small;
+  BuildAllTypes(small);
+  FillAllTypes(small);
+  small.First();
+  small.Edit();
+  small.FieldByName("Memo").SetAsString("m");
+  small.Post();
+  const std::vector<uint8_t> good = small.SaveToBytes();
+  std::mt19937 rng(777);
+  int accepted = 0;
+  for (int i = 0; i < 5000; ++i) {
+    std::vector<uint8_t> bad(good.begin(), good.end() - 4);
+    const int flips = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < flips; ++k) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+    if (rng() % 4 == 0) bad.resize(rng() % bad.size());
+    const uint32_t crc = Internal::crc32(bad);
+    for (int b = 0; b < 4; ++b) bad.push_back(static_cast<uint8_t>(crc >> (8 * b)));
+    TMemTable u;
+    try {
+      u.LoadFromBytes(bad);
+      ++accepted;  // a flip inside a value gives a different but well-formed table
+      Dump(u);
+    } catch (const ETableFormatError&) {
+    }
+  }
+  EXPECT_LT(accepted, 5000);
+}
+
+} // namespace
+} // namespace tonvel
