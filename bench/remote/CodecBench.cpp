@@ -1,0 +1,139 @@
+// Binary message codec throughput on the largest message the client meets:
+// the database download answer, 13 table files of 2 MB each in an array of
+// structures. Measured against a plain memory copy of the same bytes, the
+// limit any encoder or decoder can reach; "x_memcpy" is the time relative to
+// that copy (1.0 would be as fast as copying).
+
+#include "remote/codec/RemoteTypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace {
+
+using tonvel::Bytes;
+using tonvel::Struct;
+
+struct benchDataFile : tonvel::RemoteStruct {
+  std::string FileName;
+  Bytes DataStream;
+  TONVEL_REMOTE_STRUCT(benchDataFile, tonvel::RemoteStruct, TONVEL_FIELD(FileName), TONVEL_FIELD(DataStream))
+};
+
+struct benchDownload : tonvel::RemoteStruct {
+  tonvel::Array<benchDataFile> DataFiles;
+  TONVEL_REMOTE_STRUCT(benchDownload, tonvel::RemoteStruct, TONVEL_FIELD(DataFiles))
+};
+
+const tonvel::ServiceMethod<bool, tonvel::Out<benchDownload>> GetData{"B2BService", "GetData", {"GetDataResponse"}};
+
+constexpr int FileCount = 13;
+constexpr std::size_t FileSize = 2u << 20;
+constexpr std::size_t TotalBytes = FileCount * FileSize;
+const tonvel::Guid clientId = tonvel::Guid::parse("{11111111-2222-3333-4444-555555555555}");
+
+// Table files arrive encrypted, so their bytes look random (incompressible).
+const Struct<benchDownload>& download() {
+  static const Struct<benchDownload> d = [] {
+    Struct<benchDownload> s;
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < FileCount; ++i) {
+      auto& f = s->DataFiles.add();
+      f.FileName = "Table" + std::to_string(i) + ".dat";
+      f.DataStream.resize(FileSize);
+      for (std::size_t k = 0; k < FileSize; k += 8) {
+        const std::uint64_t r = rng();
+        std::memcpy(f.DataStream.data() + k, &r, 8);
+      }
+    }
+    return s;
+  }();
+  return d;
+}
+
+tonvel::MessageOptions options(bool compress) { return tonvel::MessageOptions{.compress = compress}; }
+
+// One copy of all file bytes into a fresh buffer: the limit.
+void copyAll() {
+  const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(TotalBytes);
+  std::size_t at = 0;
+  for (const auto& f : download()->DataFiles) {
+    std::memcpy(out.get() + at, f.DataStream.data(), f.DataStream.size());
+    at += f.DataStream.size();
+  }
+  benchmark::DoNotOptimize(out.get());
+}
+
+// CPU seconds of one copy: what MemoryCopy measured, or a quick best of 5
+// when it was filtered out.
+double copySeconds = 0;
+
+double cpuNow() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double memcpySeconds() {
+  if (copySeconds == 0) {
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+      const double start = cpuNow();
+      copyAll();
+      best = std::min(best, cpuNow() - start);
+    }
+    copySeconds = best;
+  }
+  return copySeconds;
+}
+
+// Runs body per iteration and reports MB/s and the CPU time relative to
+// the copy (CPU time, since other work may share the machine).
+template <typename F>
+double measure(benchmark::State& state, F body) {
+  double total = 0;
+  for (auto _ : state) {
+    const double start = cpuNow();
+    body();
+    total += cpuNow() - start;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TotalBytes));
+  const double perIteration = total / static_cast<double>(state.iterations());
+  state.counters["x_memcpy"] = perIteration / memcpySeconds();
+  return perIteration;
+}
+
+void MemoryCopy(benchmark::State& state) {
+  download();
+  copySeconds = 0;
+  copySeconds = measure(state, copyAll);
+}
+
+void EncodeDownload(benchmark::State& state) {
+  const bool compress = state.range(0) != 0;
+  download();
+  measure(state, [&] {
+    Bytes wire = GetData.encodeResponseWith(options(compress), clientId, true, download());
+    benchmark::DoNotOptimize(wire.data());
+  });
+}
+
+void DecodeDownload(benchmark::State& state) {
+  const bool compress = state.range(0) != 0;
+  const Bytes wire = GetData.encodeResponseWith(options(compress), clientId, true, download());
+  measure(state, [&] {
+    Struct<benchDownload> out;
+    const bool ok = GetData.decodeResponse(wire, out);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(out.ifPresent());
+  });
+}
+
+BENCHMARK(MemoryCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeDownload)->ArgName("compressed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeDownload)->ArgName("compressed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
