@@ -33,28 +33,6 @@ std::string internalGuidOf(const std::string& home) {
   return doc["internalGUID"].get<std::string>();
 }
 
-std::string resolvePassword(ToolArgs& args, ToolContext& ctx) {
-  const auto key = args.takeValue("--key");
-  const auto password = args.takeValue("--password");
-  const auto home = args.takeValue("--home");
-  if (key.has_value() == password.has_value())
-    throw ToolUsageError("Give either --key NAME or --password TEXT");
-  ctx.requireKeys();  // the salt of every key derivation lives in the key file
-  if (password) return *password;
-  if (*key == MachineKeyName) {
-    if (!home && ReadMachineGuid().empty())
-      throw std::runtime_error(
-          "This machine has no usable /etc/machine-id; give --home DIR to use the installation's internal GUID");
-    return InitMachineKey(home ? internalGuidOf(*home) : std::string());
-  }
-  if (!TableKeys::isName(*key)) {
-    std::string names;
-    for (auto n : TableKeys::names()) names += std::string(n) + ", ";
-    throw ToolUsageError("Unknown key name: " + *key + " (one of " + names + MachineKeyName + ")");
-  }
-  return TableKeys::get(*key);
-}
-
 Bytes readInput(const std::string& in) {
   if (in != "-") return ReadFileBytes(in);
   Bytes data((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
@@ -86,12 +64,35 @@ const char* KeyHelp =
 } // namespace
 } // namespace Internal
 
+std::string ResolveToolPassword(ToolArgs& args, ToolContext& ctx) {
+  using namespace Internal;
+  const auto key = args.takeValue("--key");
+  const auto password = args.takeValue("--password");
+  const auto home = args.takeValue("--home");
+  if (key.has_value() == password.has_value())
+    throw ToolUsageError("Give either --key NAME or --password TEXT");
+  ctx.requireKeys();  // the salt of every key derivation lives in the key file
+  if (password) return *password;
+  if (*key == MachineKeyName) {
+    if (!home && ReadMachineGuid().empty())
+      throw std::runtime_error(
+          "This machine has no usable /etc/machine-id; give --home DIR to use the installation's internal GUID");
+    return InitMachineKey(home ? internalGuidOf(*home) : std::string());
+  }
+  if (!TableKeys::isName(*key)) {
+    std::string names;
+    for (auto n : TableKeys::names()) names += std::string(n) + ", ";
+    throw ToolUsageError("Unknown key name: " + *key + " (one of " + names + MachineKeyName + ")");
+  }
+  return TableKeys::get(*key);
+}
+
 void RegisterFileCryptoCommands(ToolCommandRegistry& registry) {
   using namespace Internal;
   registry.add({"encrypt", "(--key NAME | --password TEXT) [--home DIR] IN OUT",
                 std::string("Encrypts the file IN into OUT in the program's encrypted format.\n") + KeyHelp,
                 [](ToolArgs& args, ToolContext& ctx) {
-                  const std::string password = resolvePassword(args, ctx);
+                  const std::string password = ResolveToolPassword(args, ctx);
                   const auto files = args.positional({"IN", "OUT"});
                   writeOutput(files[1], EncryptStream(readInput(files[0]), password), ctx);
                   return 0;
@@ -101,7 +102,7 @@ void RegisterFileCryptoCommands(ToolCommandRegistry& registry) {
                             "Error!\" when the key does not fit or the file is damaged.\n") +
                     KeyHelp,
                 [](ToolArgs& args, ToolContext& ctx) {
-                  const std::string password = resolvePassword(args, ctx);
+                  const std::string password = ResolveToolPassword(args, ctx);
                   const auto files = args.positional({"IN", "OUT"});
                   writeOutput(files[1], DecryptStream(readInput(files[0]), password), ctx);
                   return 0;

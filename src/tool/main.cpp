@@ -2,6 +2,7 @@
 // its commands here; the registry parses, dispatches and reports errors.
 
 #include "tool/FileCryptoCommands.h"
+#include "tool/TableCommands.h"
 #include "tool/ToolCommandRegistry.h"
 
 #include <iostream>
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   tonvel::ToolCommandRegistry registry;
   tonvel::RegisterFileCryptoCommands(registry);
+  tonvel::RegisterTableCommands(registry);
   return registry.dispatch(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
