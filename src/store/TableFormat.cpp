@@ -204,6 +204,12 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes) {
         const uint32_t w = fixedWidth(c.type);
         const uint64_t v = r.le(static_cast<int>(w));
         if (c.type == ftBoolean && v > 1) damaged("boolean field '" + c.name + "' holds " + std::to_string(v));
+        if (isDateType(c.type)) {
+          double d;
+          std::memcpy(&d, &v, 8);
+          // 0001-01-01 .. 9999-12-31, the range every date helper handles.
+          if (!(d >= -693593.0 && d < 2958466.0)) damaged("date field '" + c.name + "' out of range");
+        }
         std::memcpy(row.fixed + c.offset, &v, w);
       }
       setNullBit(row, c, false);
