@@ -445,6 +445,83 @@ Variant TCustomMemTable::columnValue(ConstRowRef row, int col) const {
   }
 }
 
+namespace {
+
+// One index field of one row, extracted for sorting: comparing these keeps
+// the sort inside one compact array instead of jumping between rows.
+struct SortKey {
+  uint8_t kind;  // 0 Null, 1 integer, 2 double, 3 text
+  int64_t i;
+  double d;
+  std::string_view s;
+};
+
+int compareKeys(const SortKey& a, const SortKey& b) {
+  if (a.kind == 0 || b.kind == 0) return a.kind == b.kind ? 0 : (a.kind == 0 ? -1 : 1);
+  switch (a.kind) {
+  case 1: return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+  case 2: return a.d < b.d ? -1 : (b.d < a.d ? 1 : 0);
+  default: {
+    const int r = a.s.compare(b.s);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+  }
+}
+
+} // namespace
+
+// Sorts the view by the index. Text keys ignoring case are folded once per
+// row here; folded UTF-8 compares bytewise in the same order as CompareText.
+void TCustomMemTable::sortView() const {
+  const size_t n = view_.size(), parts = index_.size();
+  if (n < 2) return;
+  const RowStore& s = *store_;
+  std::vector<SortKey> keys(n * parts);
+  std::vector<std::string> folded;
+  size_t ciParts = 0;
+  for (const KeyPart& k : index_)
+    if (k.ci && isTextType(s.columns[static_cast<size_t>(k.col)].type)) ++ciParts;
+  folded.reserve(n * ciParts);
+  for (size_t r = 0; r < n; ++r) {
+    const ConstRowRef row = s.row(view_[r]);
+    for (size_t p = 0; p < parts; ++p) {
+      const ColumnDef& c = s.columns[static_cast<size_t>(index_[p].col)];
+      SortKey& key = keys[r * parts + p];
+      key = SortKey{0, 0, 0, {}};
+      if (isNull(row, c)) continue;
+      switch (c.type) {
+      case ftFloat: case ftDate: case ftTime: case ftDateTime: key.kind = 2; key.d = readDouble(row, c); break;
+      case ftCurrency: case ftLargeint: key.kind = 1; key.i = readRaw64(row, c); break;
+      case ftString: case ftWideString: case ftMemo: case ftBlob:
+        key.kind = 3;
+        if (index_[p].ci && c.type != ftBlob) {
+          folded.push_back(foldText(readStr(row, c)));
+          key.s = folded.back();
+        } else {
+          key.s = readStr(row, c);
+        }
+        break;
+      default: key.kind = 1; key.i = readInt(row, c); break;
+      }
+    }
+  }
+  std::vector<uint32_t> order(n);
+  for (size_t r = 0; r < n; ++r) order[r] = static_cast<uint32_t>(r);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const SortKey* ka = &keys[a * parts];
+    const SortKey* kb = &keys[b * parts];
+    for (size_t p = 0; p < parts; ++p) {
+      int c = compareKeys(ka[p], kb[p]);
+      if (index_[p].desc) c = -c;
+      if (c != 0) return c < 0;
+    }
+    return view_[a] < view_[b];
+  });
+  std::vector<uint32_t> sorted(n);
+  for (size_t r = 0; r < n; ++r) sorted[r] = view_[order[r]];
+  view_.swap(sorted);
+}
+
 void TCustomMemTable::ensureView() const {
   if (!active_) return;
   checkMasterKey();
@@ -457,7 +534,7 @@ void TCustomMemTable::rebuildView() const {
   view_.reserve(n);
   for (uint32_t id = 0; id < n; ++id)
     if (passes(id)) view_.push_back(id);
-  if (!index_.empty()) std::sort(view_.begin(), view_.end(), [this](uint32_t a, uint32_t b) { return lessRows(a, b); });
+  if (!index_.empty()) sortView();
   viewStale_ = false;
   resync();
 }

@@ -281,6 +281,7 @@ private:
   int compareRowKey(Internal::ConstRowRef row, const std::vector<Variant>& key, size_t parts, bool partial) const;
   void ensureView() const;
   void rebuildView() const;
+  void sortView() const;
   void setPos(int64_t pos);
   void positionedOnRow(bool scrolled);
   void runCalc(uint32_t row);

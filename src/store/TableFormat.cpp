@@ -31,7 +31,9 @@ public:
     out.insert(out.end(), b, b + n);
   }
   void le(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n));
+    std::memcpy(out.data() + at, &v, static_cast<size_t>(n));  // little-endian host
   }
 };
 

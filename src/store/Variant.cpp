@@ -171,8 +171,18 @@ std::vector<uint8_t> Variant::asBytes() const {
 std::string Variant::debugString() const {
   switch (kind()) {
   case Kind::Null: return "Null";
-  case Kind::String: return "'" + std::get<std::string>(v_) + "'";
-  case Kind::Bytes: return "(" + std::to_string(std::get<std::vector<uint8_t>>(v_).size()) + " bytes)";
+  case Kind::String: {
+    std::string out(1, '\'');
+    out.append(std::get<std::string>(v_));
+    out.push_back('\'');
+    return out;
+  }
+  case Kind::Bytes: {
+    std::string out(1, '(');
+    out.append(std::to_string(std::get<std::vector<uint8_t>>(v_).size()));
+    out.append(" bytes)");
+    return out;
+  }
   default: return asString();
   }
 }
