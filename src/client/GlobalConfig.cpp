@@ -91,10 +91,14 @@ std::string NewGuidText() {
   return text;
 }
 
+std::unique_ptr<TpGlobalConfig> ReadGlobalConfig(const std::string& fileName) {
+  return TpGlobalConfig::fromJson(FromAnsi(DecryptFileToText(fileName, tableKey("ConfigKey"))));
+}
+
 std::unique_ptr<TpGlobalConfig> LoadGlobalConfig(const std::string& fileName) {
   std::unique_ptr<TpGlobalConfig> config;
   try {
-    config = TpGlobalConfig::fromJson(FromAnsi(DecryptFileToText(fileName, tableKey("ConfigKey"))));
+    config = ReadGlobalConfig(fileName);
   } catch (const std::exception&) {
     config = std::make_unique<TpGlobalConfig>();
   }

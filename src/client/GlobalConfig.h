@@ -56,8 +56,11 @@ public:
   static std::unique_ptr<TpGlobalConfig> fromJson(const std::string& json);
 };
 
-// Reads LocalDBDir + "Config" (ConfigKey, ANSI JSON). Any failure gives a
-// new empty object; the internal GUID is created when missing.
+// Reads a settings file (ConfigKey, ANSI JSON) as it is. Throws
+// StreamDecryptionError, std::runtime_error for a missing or malformed file.
+std::unique_ptr<TpGlobalConfig> ReadGlobalConfig(const std::string& fileName);
+// Reads LocalDBDir + "Config". Any failure gives a new empty object; the
+// internal GUID is created when missing.
 std::unique_ptr<TpGlobalConfig> LoadGlobalConfig(const std::string& fileName);
 // Writes the settings; every failure is ignored.
 void SaveGlobalConfig(const TpGlobalConfig& config, const std::string& fileName);

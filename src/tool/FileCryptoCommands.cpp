@@ -1,12 +1,12 @@
 #include "tool/FileCryptoCommands.h"
 
+#include "client/GlobalConfig.h"
 #include "common/AppPaths.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/MachineKey.h"
 #include "crypto/TableKeys.h"
 #include "tool/ToolCommandRegistry.h"
 
-#include <nlohmann/json.hpp>
 
 #include <iostream>
 #include <iterator>
@@ -21,16 +21,10 @@ constexpr const char* MachineKeyName = "MachineKey";
 // The internal GUID kept in the settings of the installation in `home`; the
 // machine key falls back to it where the machine has no machine id.
 std::string internalGuidOf(const std::string& home) {
-  const std::string config = AppPaths::under(home).LocalDBDir + "Config";
-  std::string text = DecryptFileToText(config, TableKeys::get("ConfigKey"));
-  // The settings are ANSI text; only the ASCII GUID is needed here, so bytes
-  // outside ASCII are masked to keep the JSON parser (UTF-8 only) content.
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (!doc.is_object() || !doc.contains("internalGUID") || !doc["internalGUID"].is_string())
-    throw std::runtime_error(config + ": the settings hold no internal GUID");
-  return doc["internalGUID"].get<std::string>();
+  auto config = ReadGlobalConfig(AppPaths::under(home).LocalDBDir + "Config");
+  if (config->fInternalGUID.empty())
+    throw std::runtime_error(home + ": the settings hold no internal GUID");
+  return config->fInternalGUID;
 }
 
 Bytes readInput(const std::string& in) {

@@ -1,6 +1,7 @@
 // tonvel-tool: the support staff's command line. Each command group adds
 // its commands here; the registry parses, dispatches and reports errors.
 
+#include "tool/ConfigCommands.h"
 #include "tool/FileCryptoCommands.h"
 #include "tool/TableCommands.h"
 #include "tool/ToolCommandRegistry.h"
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   tonvel::ToolCommandRegistry registry;
   tonvel::RegisterFileCryptoCommands(registry);
   tonvel::RegisterTableCommands(registry);
+  tonvel::RegisterConfigCommands(registry);
   return registry.dispatch(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
