@@ -180,6 +180,19 @@ void OpenCatalogueSqlite(benchmark::State& state) {
   }
 }
 
+// One table through the whole opening pattern (decrypt, load, default
+// index, first record): where the catalogue's opening time goes.
+void OpenTableOurs(benchmark::State& state, std::string fileName) {
+  data();
+  const TTableSchema& schema = TTableSchema::Get(fileName);
+  const std::string file = TDataTables::TableFileName(fileName);
+  for (auto _ : state) {
+    TMemTable t;
+    OpenTableFile(t, schema, file, schema.Password(), TGridLayout::glNone);
+    benchmark::DoNotOptimize(t.RecordCount());
+  }
+}
+
 // ------------------------------------------------------------ filters
 
 void FilterOurs(benchmark::State& state, const char* expression) {
@@ -349,6 +362,12 @@ int main(int argc, char** argv) {
   pair("save_product", SaveProductOurs, SaveProductSqlite, bm::kMillisecond);
   pair("load_product", LoadProductOurs, LoadProductSqlite, bm::kMillisecond);
   pair("open_catalogue", OpenCatalogueOurs, OpenCatalogueSqlite, bm::kMillisecond);
+  for (const auto& schema : tonvel::TTableSchema::All())
+    if (schema.Origin == tonvel::TTableOrigin::toServer) {
+      const std::string name(schema.FileName);
+      bm::RegisterBenchmark(("open_table/" + name).c_str(), [name](bm::State& s) { OpenTableOurs(s, name); })
+          ->Unit(bm::kMillisecond);
+    }
   pair("offer_filter", [](bm::State& s) { FilterOurs(s, OfferFilter); },
        [](bm::State& s) { FilterSqlite(s, OfferFilter); }, bm::kMillisecond);
   pair("cart_filter", [](bm::State& s) { FilterOurs(s, "Mnoz > 0"); },
