@@ -273,12 +273,8 @@ private:
 
   int findColumn(const std::string& name) const {
     const auto& cols = out_.columns_;
-    for (size_t i = 0; i < cols.size(); ++i) {
-      const std::string& n = cols[i].name;
-      if (n.size() == name.size() &&
-          std::equal(n.begin(), n.end(), name.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); }))
-        return static_cast<int>(i);
-    }
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (SameText(cols[i].name, name)) return static_cast<int>(i);
     return -1;
   }
 

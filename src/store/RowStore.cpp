@@ -17,6 +17,15 @@ std::string foldText(std::string_view s) {
   return out;
 }
 
+bool isValidFieldName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name.front() == ' ' || name.back() == ' ') return false;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == ';' || c == ':' || c == '[' || c == ']') return false;
+  }
+  return true;
+}
+
 bool isTextType(TFieldType t) { return t == ftString || t == ftWideString || t == ftMemo; }
 bool isStringSlot(TFieldType t) { return isTextType(t) || t == ftBlob; }
 bool isIntegerType(TFieldType t) {
@@ -93,18 +102,8 @@ bool sameValue(ConstRowRef a, ConstRowRef b, const ColumnDef& c) {
 }
 
 int RowStore::findColumn(std::string_view name) const {
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const std::string& n = columns[i].name;
-    if (n.size() != name.size()) continue;
-    bool eq = true;
-    for (size_t k = 0; k < n.size() && eq; ++k) {
-      char x = n[k], y = name[k];
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-      eq = x == y;
-    }
-    if (eq) return static_cast<int>(i);
-  }
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (SameText(columns[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 

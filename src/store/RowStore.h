@@ -70,6 +70,11 @@ void writeInt(RowRef r, const ColumnDef& c, int64_t v);
 inline void writeDouble(RowRef r, const ColumnDef& c, double v) { std::memcpy(r.fixed + c.offset, &v, 8); }
 inline void writeRaw64(RowRef r, const ColumnDef& c, int64_t v) { std::memcpy(r.fixed + c.offset, &v, 8); }
 
+// A field name the lists ("A;B:D") and filters ("[A]") can name: not empty,
+// at most 255 bytes, no ';', ':', '[', ']' or control characters, no space
+// at either end.
+bool isValidFieldName(std::string_view name);
+
 // The text with every character in its case-folded form (common/TextCase).
 std::string foldText(std::string_view s);
 
@@ -113,7 +118,7 @@ public:
   RowRef row(uint32_t id) { return {fixed.data() + static_cast<size_t>(id) * fixedSize, strs.data() + static_cast<size_t>(id) * strCount}; }
   ConstRowRef row(uint32_t id) const { return {fixed.data() + static_cast<size_t>(id) * fixedSize, strs.data() + static_cast<size_t>(id) * strCount}; }
 
-  // Column by name ignoring ASCII case, -1 when there is none.
+  // Column by name ignoring case, -1 when there is none.
   int findColumn(std::string_view name) const;
   // Appends a column; only while the table has no rows.
   void addColumn(std::string name, TFieldType type, TFieldKind kind, int size);

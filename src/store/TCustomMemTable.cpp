@@ -234,7 +234,7 @@ TField& TCustomMemTable::CreateField(TFieldType fieldType, std::string_view fiel
   if (active_) throw EMemTableError("Cannot add field '" + name + "' to an open table");
   if (store_->rowCount() > 0 || store_->cursors.size() > 1)
     throw EMemTableError("Cannot add field '" + name + "' to a table that holds rows or has clones");
-  if (name.empty()) throw EMemTableError("A field needs a name");
+  if (!isValidFieldName(name)) throw EMemTableError("Invalid field name '" + name + "'");
   if (fieldType == ftUnknown || fieldType > ftLastType) throw EMemTableError("Field '" + name + "' has an unknown type");
   if (fieldKind > fkLastKind) throw EMemTableError("Field '" + name + "' has an unknown kind");
   if (store_->findColumn(name) >= 0) throw EMemTableError("Duplicate field name '" + name + "'");
@@ -1347,6 +1347,33 @@ void TCustomMemTable::EndBatch() {
   --batchDepth_;
   --store_->batchDepth;
   EnableControls();
+}
+
+// ---------------------------------------------------------------- copying
+
+void TCustomMemTable::AppendRecords(TCustomMemTable& source) {
+  checkBrowseMode();
+  if (&source == this) throw EMemTableError("A table cannot append its own rows");
+  std::vector<std::pair<TField*, TField*>> pairs;
+  for (TField* f : fieldOrder_)
+    if (TField* g = source.FindField(f->FieldName())) pairs.emplace_back(f, g);
+  const TBookmark bm = source.GetBookmark();
+  BeginBatch();
+  try {
+    source.First();
+    while (!source.Eof()) {
+      Append();
+      for (auto& [to, from] : pairs) to->SetValue(from->Value());
+      Post();
+      source.Next();
+    }
+  } catch (...) {
+    if (IsEditMode()) Cancel();
+    EndBatch();
+    throw;
+  }
+  EndBatch();
+  if (!bm.empty() && source.BookmarkValid(bm)) source.GotoBookmark(bm);
 }
 
 // ---------------------------------------------------------------- storage

@@ -33,6 +33,7 @@
 // Controls:    AddObserver/RemoveObserver (TDataSetObserver), DisableControls/EnableControls.
 // Batches:     BeginBatch/EndBatch around bulk changes: views are rebuilt once at the end instead of
 //              being kept sorted row by row.
+// Copying:     AppendRecords(source) appends the rows of another table's view.
 // Storage:     SaveToBytes/LoadFromBytes, SaveToFile/LoadFromFile in the format of
 //              docs/table-format.md (TMemTable adds the encrypted forms).
 //
@@ -193,7 +194,12 @@ public:
   void BeginBatch();
   void EndBatch();
 
+  // Appends every row of the source's current view, in its order; fields
+  // are matched by name, fields the source lacks stay Null.
+  void AppendRecords(TCustomMemTable& source);
+
   // --- storage (docs/table-format.md)
+  // All rows of the shared store, whatever this cursor's filter or range.
   std::vector<uint8_t> SaveToBytes() const;
   // Replaces structure and rows; on failure the table keeps what it had.
   void LoadFromBytes(std::span<const uint8_t> bytes);

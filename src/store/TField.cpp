@@ -129,7 +129,9 @@ void TField::SetAsBytes(const std::vector<uint8_t>& v) { SetValue(Variant::bytes
 
 void TField::SetValue(const Variant& v) {
   if (column_ < 0) throw EMemTableError("Field '" + name_ + "' is not part of the table's current structure");
-  if (readOnly_) throw EMemTableError("Field '" + name_ + "' cannot be modified");
+  // The calculated-field handler may fill read-only fields.
+  if (readOnly_ && owner_->State() != TDataSetState::dsCalcFields)
+    throw EMemTableError("Field '" + name_ + "' cannot be modified");
   owner_->writeValue(column_, v);
 }
 

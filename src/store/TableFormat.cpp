@@ -167,6 +167,7 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes) {
     const uint8_t len = r.u8();
     if (len == 0 || len > MaxNameLength) damaged("empty field name");
     std::string name = r.str(len);
+    if (!isValidFieldName(name)) damaged("invalid field name");
     const uint8_t type = r.u8(), kind = r.u8();
     const uint32_t size = r.u32();
     const uint8_t flags = r.u8();

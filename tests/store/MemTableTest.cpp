@@ -455,3 +455,42 @@ TEST_F(MemTable, DisabledControlsGetOneChangeNoticeWhenEnabled) {
 
 } // namespace
 } // namespace tonvel
+
+namespace tonvel {
+namespace {
+
+TEST(MemTableCopy, AppendRecordsCopiesTheSourceViewByFieldName) {
+  TCustomMemTable src, dst;
+  test::BuildProductSchema(src);
+  test::AddProducts(src, test::SampleProducts());
+  src.SetIndexFieldNames("Cena:D");
+  src.SetFilter("Skupina <> 2");
+  dst.CreateField(ftInteger, "Cis");
+  dst.CreateField(ftCurrency, "Cena");
+  dst.CreateField(ftString, "Extra", 5);
+  dst.Open();
+  dst.AppendRecords(src);
+  EXPECT_EQ(test::Column(dst), (std::vector<int>{40, 10, 20, 50}));
+  dst.First();
+  EXPECT_EQ(dst.FieldByName("Cena").AsCurrency(), Currency::fromInt(250));
+  EXPECT_TRUE(dst.FieldByName("Extra").IsNull());
+}
+
+} // namespace
+} // namespace tonvel
+
+namespace tonvel {
+namespace {
+
+TEST(MemTableSchema, FieldNamesThatListsCannotNameAreRefused) {
+  TCustomMemTable t;
+  for (const char* bad : {"", "A;B", "A:D", "[A]", " A", "A ", "A\tB"}) EXPECT_THROW(t.CreateField(ftInteger, bad), EMemTableError) << bad;
+  t.CreateField(ftInteger, "Cena s DPH");
+  t.CreateField(ftInteger, "Číslo");
+  EXPECT_THROW(t.CreateField(ftInteger, "ČÍSLO"), EMemTableError);  // names ignore case, Czech letters too
+  t.Open();
+  EXPECT_EQ(&t.FieldByName("číslo"), &t.FieldByName("Číslo"));
+}
+
+} // namespace
+} // namespace tonvel
