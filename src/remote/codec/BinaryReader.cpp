@@ -1,5 +1,6 @@
 #include "remote/codec/BinaryReader.h"
 
+#include "common/AnsiText.h"
 #include "remote/codec/MessageFormatError.h"
 #include "remote/codec/StructRegistry.h"
 #include "remote/codec/StructType.h"
@@ -7,7 +8,9 @@
 #include "remote/codec/Variant.h"
 #include "remote/codec/WireFormat.h"
 
+#include <algorithm>
 #include <bit>
+#include <stdexcept>
 
 namespace tonvel {
 
@@ -59,11 +62,11 @@ std::string BinaryReader::readRawString() {
   return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-std::string BinaryReader::readAnsiString() { return Internal::ansiToUtf8(readRawString()); }
+std::string BinaryReader::readAnsiString() { return FromAnsi(readRawString()); }
 
 std::string BinaryReader::readUtf8String() {
   std::string s = readRawString();
-  if (!Internal::isValidUtf8(s)) s = Internal::utf16ToUtf8(Internal::utf8ToUtf16(s));  // replaces the bad bytes
+  if (!Internal::isValidUtf8(s)) s = Internal::repairUtf8(s);
   return s;
 }
 
@@ -151,9 +154,7 @@ Variant BinaryReader::readVariant() {
   const std::uint32_t code = readUInt32();
   try {
     return readVariantPayload(code);
-  } catch (const MessageFormatError&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const std::invalid_argument& e) {
     pos_ = at;
     fail(std::string("variant: ") + e.what());
   }
@@ -200,7 +201,7 @@ Variant BinaryReader::readVariantPayload(std::uint32_t code) {
     fail("variant array bounds " + std::to_string(low) + ".." + std::to_string(high) + " do not fit");
   Nesting nesting(*this);
   std::vector<Variant> items;
-  items.reserve(static_cast<std::size_t>(count));
+  items.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), BinaryReader::ReserveLimit));
   for (std::int64_t i = 0; i < count; ++i) items.push_back(readVariant());
   return Variant::fromArray(std::move(items), low, static_cast<Variant::Code>(code));
 }

@@ -86,6 +86,10 @@ public:
 
   [[noreturn]] void fail(const std::string& what) const;
 
+  // Most elements reserved ahead of reading them: a count is only checked
+  // against the smallest element size, so room grows as elements arrive.
+  static constexpr std::size_t ReserveLimit = 4096;
+
 private:
   const std::uint8_t* take(std::size_t n);
   Variant readVariantPayload(std::uint32_t code);

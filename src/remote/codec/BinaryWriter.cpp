@@ -1,5 +1,6 @@
 #include "remote/codec/BinaryWriter.h"
 
+#include "common/AnsiText.h"
 #include "remote/codec/StructType.h"
 #include "remote/codec/TextConversion.h"
 #include "remote/codec/Variant.h"
@@ -50,7 +51,7 @@ void BinaryWriter::writeRawString(std::string_view bytes) {
   writeBytes(bytes.data(), bytes.size());
 }
 
-void BinaryWriter::writeAnsiString(std::string_view utf8) { writeRawString(Internal::utf8ToAnsi(utf8)); }
+void BinaryWriter::writeAnsiString(std::string_view utf8) { writeRawString(ToAnsi(utf8)); }
 void BinaryWriter::writeUtf8String(std::string_view utf8) { writeRawString(utf8); }
 
 void BinaryWriter::writeWideString(std::string_view utf8) {

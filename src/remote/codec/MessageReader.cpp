@@ -1,5 +1,6 @@
 #include "remote/codec/MessageReader.h"
 
+#include "common/AnsiText.h"
 #include "remote/codec/MessageFormatError.h"
 #include "remote/codec/RemoteException.h"
 #include "remote/codec/TextConversion.h"
@@ -35,7 +36,7 @@ MessageReader::MessageReader(std::span<const std::uint8_t> message, const Messag
     type_ = MessageType::Exception;
     first_ = reader_.readRawString();
     second_ = reader_.readRawString();
-    if (!Internal::isValidUtf8(second_)) second_ = Internal::ansiToUtf8(second_);
+    if (!Internal::isValidUtf8(second_)) second_ = FromAnsi(second_);
   } else {
     throw MessageFormatError("malformed message: unsupported message type " + std::to_string(type));
   }

@@ -1,6 +1,5 @@
 #include "remote/codec/MessageWriter.h"
 
-#include "remote/codec/TextConversion.h"
 #include "remote/codec/WireFormat.h"
 #include "remote/codec/ZlibCompression.h"
 

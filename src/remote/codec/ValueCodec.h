@@ -19,6 +19,7 @@
 #include "remote/codec/Variant.h"
 #include "remote/codec/WireFormat.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -154,7 +155,7 @@ struct ValueCodec<Array<E>> {
     BinaryReader::Nesting nesting(r);
     auto& items = v.elements();
     v.clear();
-    items.reserve(n);
+    items.reserve(std::min<std::size_t>(n, BinaryReader::ReserveLimit));
     for (std::uint32_t i = 0; i < n; ++i) {
       items.emplace_back();
       ElementCodec::read(r, items.back(), text);

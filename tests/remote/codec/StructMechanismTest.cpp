@@ -248,3 +248,49 @@ TEST(Enumerations, KnowTheirValueNames) {
 }
 
 } // namespace
+
+namespace {
+
+struct dsRTProduct : tonvel::RemoteStruct {
+  std::int32_t ProductID = 0;
+  std::string ProductEAN, ProductName, ProductCode1, ProductCode2, DataSource;
+  TONVEL_REMOTE_STRUCT(dsRTProduct, tonvel::RemoteStruct,
+    TONVEL_FIELD(ProductID), TONVEL_FIELD(ProductEAN), TONVEL_FIELD(ProductName), TONVEL_FIELD(ProductCode1),
+    TONVEL_FIELD(ProductCode2), TONVEL_FIELD(DataSource))
+};
+
+struct dsRTGetDocListRequest : tonvel::RemoteStruct {
+  Struct<dsRTProduct> Product;
+  tonvel::Guid SessionID;
+  std::int32_t ClientWidth = 0;
+  std::int32_t ClientHeight = 0;
+  bool ForceResize = false;
+  bool DoNotCache = false;
+  bool DoNotTrim = false;
+  TONVEL_REMOTE_STRUCT(dsRTGetDocListRequest, tonvel::RemoteStruct,
+    TONVEL_FIELD(Product), TONVEL_FIELD(SessionID), TONVEL_FIELD(ClientWidth), TONVEL_FIELD(ClientHeight),
+    TONVEL_FIELD(ForceResize), TONVEL_FIELD(DoNotCache), TONVEL_FIELD(DoNotTrim))
+};
+
+TEST(StructEncoding, DocServiceRequestBytes) {
+  EXPECT_EQ(wireOrder(dsRTGetDocListRequest::staticType()),
+            (Names{"ClientHeight", "ClientWidth", "DoNotCache", "DoNotTrim", "ForceResize", "Product", "SessionID"}));
+  Struct<dsRTGetDocListRequest> req;
+  req->ClientWidth = 640;
+  req->ClientHeight = 480;
+  req->Product->ProductID = 7;
+  req->Product->DataSource = "TARVO";
+  const Bytes b = encode([&](BinaryWriter& w) { w.writeStruct(req.ifPresent()); });
+  const Bytes expected = cat({
+      hex("01 15 00 00 00"), ascii("dsRTGetDocListRequest"),
+      hex("E0 01 00 00"), hex("80 02 00 00"),               // ClientHeight, ClientWidth
+      hex("00 00 00 00 00 00 00 00 00 00 00 00"),           // DoNotCache, DoNotTrim, ForceResize
+      hex("01 0B 00 00 00"), ascii("dsRTProduct"),          // Product: DataSource, ProductCode1, ProductCode2,
+      hex("05 00 00 00"), ascii("TARVO"),                   //   ProductEAN, ProductID, ProductName
+      hex("00 00 00 00 00 00 00 00 00 00 00 00 07 00 00 00 00 00 00 00"),
+      Bytes(16, 0),                                         // SessionID: the empty GUID
+  });
+  EXPECT_EQ(toHex(b), toHex(expected));
+}
+
+} // namespace

@@ -130,11 +130,17 @@ TEST(ValueDecoding, ReadsEveryScalarBack) {
   EXPECT_TRUE(r.atEnd());
 }
 
-TEST(ValueDecoding, AnsiBytesOutsideTheCodePageKeepTheirCodePoint) {
-  // 0x98 is undefined in Windows-1250; Windows maps it to U+0098.
+TEST(ValueDecoding, AnsiBytesUndefinedInTheCodePageBecomeQuestionMarks) {
+  // 0x98 is undefined in Windows-1250, 0x9A is "š".
   const Bytes b = hex("02 00 00 00 98 9A");
   BinaryReader r(b);
-  EXPECT_EQ(r.readAnsiString(), "\xC2\x98\xC5\xA1");
+  EXPECT_EQ(r.readAnsiString(), "?š");
+}
+
+TEST(ValueDecoding, MalformedUtf8StringIsRepaired) {
+  const Bytes b = hex("03 00 00 00 61 FF 62");
+  BinaryReader r(b);
+  EXPECT_EQ(r.readUtf8String(), "a\xEF\xBF\xBD" "b");
 }
 
 TEST(ValueDecoding, LoneSurrogateBecomesReplacementCharacter) {
