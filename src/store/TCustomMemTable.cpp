@@ -133,7 +133,7 @@ bool assignValue(RowRef r, const ColumnDef& c, const Variant& v) {
 
 TCustomMemTable::TCustomMemTable()
     : curRow_(NoRow), statusFilter_(rtDefaultStatusFilter), buf_(std::make_unique<RowBuffer>()),
-      nullRow_(std::make_unique<RowBuffer>()), tempRow_(NoRow) {
+      nullRow_(std::make_unique<RowBuffer>()), tempRow_(NoRow), editRow_(NoRow) {
   store_ = std::make_shared<RowStore>();
   store_->cursors.push_back(this);
   resetLayout();
@@ -1077,6 +1077,7 @@ void TCustomMemTable::Edit() {
     return;
   }
   store_->copyToBuffer(curRow_, *buf_);
+  editRow_ = curRow_;
   state_ = TDataSetState::dsEdit;
   notify(TDataNotification::dnStateChanged);
   if (AfterEdit) AfterEdit(*this);
@@ -1109,7 +1110,8 @@ void TCustomMemTable::Post() {
   if (onCalcFields_) runCalcOnBuffer();
   RowStore& s = *store_;
   if (state_ == TDataSetState::dsEdit) {
-    const uint32_t id = curRow_;
+    const uint32_t id = editRow_;
+    curRow_ = id;
     if (!s.isLive(id)) {
       state_ = TDataSetState::dsBrowse;
       throw EMemTableError("Record was deleted meanwhile; the edit is lost");

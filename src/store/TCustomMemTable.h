@@ -202,6 +202,8 @@ public:
   // All rows of the shared store, whatever this cursor's filter or range.
   std::vector<uint8_t> SaveToBytes() const;
   // Replaces structure and rows; on failure the table keeps what it had.
+  // The loaded rows are this cursor's own: clones made before keep the old
+  // rows, so clone again after a load.
   void LoadFromBytes(std::span<const uint8_t> bytes);
   void SaveToFile(const std::string& fileName) const;
   void LoadFromFile(const std::string& fileName);
@@ -262,6 +264,7 @@ private:
   std::vector<uint8_t> postChanged_;
   bool inCalc_ = false;
   uint32_t tempRow_;            // row under calculation or filtering
+  uint32_t editRow_;            // row being edited (the view may move meanwhile)
   bool calcOnBuffer_ = false;
   std::vector<uint8_t> calcChanged_;
   bool calcChangedAny_ = false;

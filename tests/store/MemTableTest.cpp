@@ -494,3 +494,31 @@ TEST(MemTableSchema, FieldNamesThatListsCannotNameAreRefused) {
 
 } // namespace
 } // namespace tonvel
+
+namespace tonvel {
+namespace {
+
+TEST(MemTableEdit, AnEditSurvivesItsRowLeavingTheViewThroughAnotherCursor) {
+  TCustomMemTable t, other;
+  test::BuildProductSchema(t);
+  test::AddProducts(t, test::SampleProducts());
+  t.SetIndexFieldNames("Cis");
+  t.SetFilter("Skupina = 1");
+  ASSERT_TRUE(t.FindKey({10}));
+  t.Edit();
+  t.FieldByName("Naz").SetAsString("edited");
+  other.CloneCursor(t);
+  ASSERT_TRUE(other.Locate("Cis", {10}));
+  other.Edit();
+  other.FieldByName("Skupina").SetAsInteger(2);  // row 10 leaves t's view
+  other.Post();
+  t.Post();  // still writes row 10, not its neighbour 40
+  ASSERT_TRUE(other.Locate("Cis", {40}));
+  EXPECT_EQ(other.FieldByName("Naz").AsString(), "barva Černá");
+  ASSERT_TRUE(other.Locate("Cis", {10}));
+  EXPECT_EQ(other.FieldByName("Naz").AsString(), "edited");
+  EXPECT_EQ(other.FieldByName("Skupina").AsInteger(), 1);  // the edit buffer held the old value
+}
+
+} // namespace
+} // namespace tonvel
