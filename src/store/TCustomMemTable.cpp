@@ -871,7 +871,8 @@ bool TCustomMemTable::locateImpl(std::string_view keyFields, const std::vector<V
   const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
   const auto n = static_cast<int64_t>(view_.size());
   if (n == 0) return false;
-  int64_t i = fromCurrent && pos_ >= 0 ? pos_ : (backward ? n - 1 : 0);
+  // From the current row: the search starts next to it (a "find next").
+  int64_t i = fromCurrent && pos_ >= 0 ? pos_ + (backward ? -1 : 1) : (backward ? n - 1 : 0);
   const RowStore& s = *store_;
   for (; i >= 0 && i < n; i += backward ? -1 : 1) {
     const ConstRowRef r = s.row(view_[static_cast<size_t>(i)]);

@@ -14,7 +14,8 @@
 //              ":DN" both, per field); rows of equal key keep their insertion order.
 // Search:      FindKey({values}) exact on the current index; FindNearest({values}) first row at or after;
 //              Locate("A;B", {values}, options); LocateEx(fields, values, options) and
-//              LocateExpression(expression, options) (lxoFromCurrent, lxoBackward); FindKeyEdit.
+//              LocateExpression(expression, options) (lxoFromCurrent: start next to the current
+//              row, lxoBackward: towards the start); FindKeyEdit.
 //              SetRange(low, high) / CancelRange on the current index.
 // Bookmarks:   GetBookmark() -> TBookmark (bytes), GotoBookmark (throws when the row is gone), BookmarkValid.
 // Filters:     SetFilter("Mnoz > 0") (text + on), SetFilterText/SetFiltered, SetFilterCaseInsensitive,

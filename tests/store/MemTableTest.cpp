@@ -65,8 +65,9 @@ TEST_F(MemTable, LocateExFromCurrentAndBackwardAndByExpression) {
   t.SetIndexFieldNames("Cis");
   ASSERT_TRUE(t.LocateEx("Skupina", {3}));
   EXPECT_EQ(t.FieldByName("Cis").AsInteger(), 20);
-  t.Next();
-  ASSERT_TRUE(t.LocateEx("Skupina", {3}, lxoFromCurrent));
+  ASSERT_TRUE(t.LocateEx("Skupina", {3}, lxoFromCurrent));  // finds the next one
+  EXPECT_EQ(t.FieldByName("Cis").AsInteger(), 50);
+  EXPECT_FALSE(t.LocateEx("Skupina", {3}, lxoFromCurrent));
   EXPECT_EQ(t.FieldByName("Cis").AsInteger(), 50);
   ASSERT_TRUE(t.LocateEx("Skupina", {1}, lxoBackward));
   EXPECT_EQ(t.FieldByName("Cis").AsInteger(), 40);
