@@ -1148,6 +1148,8 @@ void TCustomMemTable::Post() {
     curRow_ = id;
     notifyStore(id, nullptr, true);
   }
+  ensureView();
+  eof_ = bof_ = view_.empty();
   notify(TDataNotification::dnStateChanged);
   if (AfterPost) AfterPost(*this);
 }
@@ -1172,6 +1174,8 @@ void TCustomMemTable::Delete() {
   }
   ++s.changeNumber;
   notifyStore(id, nullptr, true);
+  ensureView();
+  eof_ = bof_ = view_.empty();
   if (AfterDelete) AfterDelete(*this);
 }
 

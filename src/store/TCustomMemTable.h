@@ -66,7 +66,8 @@ class TableFormat;
 
 using TBookmark = std::vector<uint8_t>;
 
-// Display notifications for grids (the GUI adapter implements this).
+// Display notifications for grids (the GUI adapter implements this). An
+// observer removes itself (RemoveObserver) before it is destroyed.
 class TDataSetObserver {
 public:
   virtual ~TDataSetObserver() = default;

@@ -523,3 +523,25 @@ TEST(MemTableEdit, AnEditSurvivesItsRowLeavingTheViewThroughAnotherCursor) {
 
 } // namespace
 } // namespace tonvel
+
+namespace tonvel {
+namespace {
+
+TEST(MemTableEdit, EofAndBofFollowPostsAndDeletes) {
+  TCustomMemTable t;
+  test::BuildProductSchema(t);
+  EXPECT_TRUE(t.Eof());
+  t.Append();
+  t.FieldByName("Cis").SetAsInteger(1);
+  t.Post();
+  EXPECT_FALSE(t.Eof());
+  EXPECT_FALSE(t.Bof());
+  EXPECT_EQ(t.FieldByName("Cis").AsInteger(), 1);
+  t.Delete();
+  EXPECT_TRUE(t.Eof());
+  EXPECT_TRUE(t.Bof());
+  EXPECT_TRUE(t.FieldByName("Cis").IsNull());  // no current record: fields read Null
+}
+
+} // namespace
+} // namespace tonvel
