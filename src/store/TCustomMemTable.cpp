@@ -1394,6 +1394,8 @@ void TCustomMemTable::LoadFromBytes(std::span<const uint8_t> bytes) {
   std::shared_ptr<RowStore> loaded = TableFormat::read(bytes);
   if (IsEditMode()) Cancel();
   loaded->logChanges = store_->logChanges;
+  // The change number keeps growing across loads: callers compare it with values they kept.
+  loaded->changeNumber = store_->changeNumber + 1;
   for (int i = 0; i < batchDepth_; ++i) ++loaded->batchDepth;
   for (int i = 0; i < batchDepth_ && store_->batchDepth > 0; ++i) --store_->batchDepth;
   active_ = true;

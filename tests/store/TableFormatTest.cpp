@@ -159,6 +159,12 @@ TEST_F(Storage, FieldsOfTheBuiltSchemaStayValidAcrossALoad) {
   EXPECT_EQ(u.FindField("Missing"), nullptr);
 }
 
+TEST_F(Storage, ChangeNumberKeepsGrowingAcrossALoad) {
+  const int64_t before = t.ChangeNumber();
+  t.LoadFromBytes(t.SaveToBytes());
+  EXPECT_GT(t.ChangeNumber(), before);
+}
+
 TEST_F(Storage, DeletedRowsAndStatusesAreNotStored) {
   t.SetLogChanges(true);
   t.Last();
