@@ -563,12 +563,12 @@ void TCustomMemTable::resync() const {
 }
 
 // A row of the shared store changed: every cursor keeps its view in step.
-void TCustomMemTable::notifyStore(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged) {
+void TCustomMemTable::notifyStore(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged, bool isNew) {
   const std::vector<TCustomMemTable*> cursors = store_->cursors;
-  for (TCustomMemTable* t : cursors) t->rowChanged(row, changedCols, statusChanged);
+  for (TCustomMemTable* t : cursors) t->rowChanged(row, changedCols, statusChanged, isNew);
 }
 
-void TCustomMemTable::rowChanged(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged) {
+void TCustomMemTable::rowChanged(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged, bool isNew) {
   if (!active_) {
     viewStale_ = true;
     return;
@@ -583,11 +583,20 @@ void TCustomMemTable::rowChanged(uint32_t row, const std::vector<uint8_t>* chang
     viewStale_ = true;
     return;
   }
-  const auto it = std::find(view_.begin(), view_.end(), row);
-  if (it != view_.end()) view_.erase(it);
+  // A new row cannot be in any view yet: no search.
+  const auto it = isNew ? view_.end() : std::find(view_.begin(), view_.end(), row);
+  if (it != view_.end()) {
+    const int64_t removedAt = it - view_.begin();
+    view_.erase(it);
+    if (pos_ > removedAt) --pos_;
+  }
   if (passes(row)) {
     const auto at = std::upper_bound(view_.begin(), view_.end(), row, [this](uint32_t a, uint32_t b) { return lessRows(a, b); });
+    const int64_t insertedAt = at - view_.begin();
     view_.insert(at, row);
+    // Keep the position in step so resync finds the current row without a search.
+    if (row == curRow_) pos_ = insertedAt;
+    else if (pos_ >= 0 && insertedAt <= pos_) ++pos_;
   }
   resync();
   // Each detail of this cursor follows its current row lazily.
@@ -1146,10 +1155,10 @@ void TCustomMemTable::Post() {
     ++s.changeNumber;
     state_ = TDataSetState::dsBrowse;
     curRow_ = id;
-    notifyStore(id, nullptr, true);
+    notifyStore(id, nullptr, true, true);
   }
-  ensureView();
-  eof_ = bof_ = view_.empty();
+  // Without forcing a stale view (a batch) to be rebuilt: the rebuild resyncs the flags.
+  eof_ = bof_ = !viewStale_ && view_.empty();
   notify(TDataNotification::dnStateChanged);
   if (AfterPost) AfterPost(*this);
 }
@@ -1174,8 +1183,8 @@ void TCustomMemTable::Delete() {
   }
   ++s.changeNumber;
   notifyStore(id, nullptr, true);
-  ensureView();
-  eof_ = bof_ = view_.empty();
+  // Without forcing a stale view (a batch) to be rebuilt: the rebuild resyncs the flags.
+  eof_ = bof_ = !viewStale_ && view_.empty();
   if (AfterDelete) AfterDelete(*this);
 }
 

@@ -297,8 +297,8 @@ private:
   void positionedOnRow(bool scrolled);
   void runCalc(uint32_t row);
   void runCalcOnBuffer();
-  void rowChanged(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged);
-  void notifyStore(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged);
+  void rowChanged(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged, bool isNew);
+  void notifyStore(uint32_t row, const std::vector<uint8_t>* changedCols, bool statusChanged, bool isNew = false);
   void storeReplaced();
   void notify(TDataNotification what);
   void notifyAllCursors();
