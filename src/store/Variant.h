@@ -17,6 +17,11 @@
 
 namespace tonvel {
 
+// The inline namespace gives this class its own link name: the message codec
+// has a tonvel::Variant of its own, and a program that links both (the demo
+// server) would otherwise merge their inline members into one.
+inline namespace table_values {
+
 class Variant {
 public:
   enum class Kind : uint8_t { Null, Bool, Int, Float, Currency, DateTime, String, Bytes };
@@ -57,4 +62,5 @@ private:
   std::variant<std::monostate, bool, int64_t, double, Currency, DateTime, std::string, std::vector<uint8_t>> v_;
 };
 
+} // namespace table_values
 } // namespace tonvel

@@ -33,10 +33,11 @@ Bytes MakeDiscountTableBytes(std::span<const DemoDiscount> rows) {
   return t.SaveToBytes();
 }
 
-Bytes MakeDocumentTableBytes(std::span<const DemoDocument* const> documents, DateTime today) {
+Bytes MakeDocumentTableBytes(std::span<const DemoDocument* const> documents, int32_t listType, DateTime today) {
   TMemTable t;
   TField& rid = t.CreateField(ftLargeint, "RID");
-  TField& docType = t.CreateField(ftInteger, "DocType");
+  TField& type = t.CreateField(ftInteger, "Type");
+  TField& cdo = t.CreateField(ftInteger, "CDo");
   TField& doklad = t.CreateField(ftString, "Doklad", 20);
   TField& fap = t.CreateField(ftString, "FAP", 20);
   TField& zpp = t.CreateField(ftString, "ZpP", 30);
@@ -46,13 +47,15 @@ Bytes MakeDocumentTableBytes(std::span<const DemoDocument* const> documents, Dat
   TField& dvyst = t.CreateField(ftDate, "DVyst");
   TField& dspla = t.CreateField(ftDate, "DSpla");
   TField& prodleni = t.CreateField(ftInteger, "Prodleni");
+  TField& skupina = t.CreateField(ftInteger, "Skupina");
   TField& status = t.CreateField(ftString, "StatusText", 30);
   t.Open();
   t.BeginBatch();
   for (const DemoDocument* d : documents) {
     t.Append();
     rid.SetAsLargeInt(d->RID);
-    docType.SetAsInteger(d->DocType);
+    type.SetAsInteger(listType);
+    cdo.SetAsInteger(d->CDo);
     doklad.SetAsString(d->Doklad);
     fap.SetAsString(d->FAP);
     zpp.SetAsString(d->ZpP);
@@ -61,7 +64,9 @@ Bytes MakeDocumentTableBytes(std::span<const DemoDocument* const> documents, Dat
     doplatit.SetAsCurrency(d->Doplatit);
     dvyst.SetAsDateTime(d->DVyst);
     if (!d->DSpla.isZero()) dspla.SetAsDateTime(d->DSpla);
-    prodleni.SetAsInteger(d->DaysOverdue(today));
+    const int32_t overdue = d->DaysOverdue(today);
+    prodleni.SetAsInteger(overdue);
+    skupina.SetAsInteger(overdue <= 0 ? 0 : overdue <= 14 ? 1 : overdue <= 60 ? 2 : 3);
     status.SetAsString(d->StatusText);
     t.Post();
   }

@@ -16,10 +16,12 @@ namespace tonvel {
 // The discount rows as a table with the vtRabat schema, in the order given.
 Bytes MakeDiscountTableBytes(std::span<const DemoDiscount> rows);
 
-// Document list (columns RID, Doklad, FAP, ZpP, Netto, Brutto, Doplatit,
-// DVyst, DSpla, Prodleni, StatusText) for GetDocList and for the login's
-// invoice balance; Prodleni is the days overdue on `today`.
-Bytes MakeDocumentTableBytes(std::span<const DemoDocument* const> documents, DateTime today);
+// Document list (columns RID, Type, CDo, Doklad, FAP, ZpP, Netto, Brutto,
+// Doplatit, DVyst, DSpla, Prodleni, Skupina, StatusText) for GetDocList and
+// for the login's invoice balance. Type is `listType` (the DocType asked
+// for: 1, 2 or 102); Prodleni the days overdue on `today`; Skupina the
+// colour level of an overdue invoice (1 up to 14 days, 2 up to 60, 3 more).
+Bytes MakeDocumentTableBytes(std::span<const DemoDocument* const> documents, int32_t listType, DateTime today);
 
 // Customer list for sales staff (columns CDo, UID, Zkr, Fir, Addr, ICO,
 // CD1_Fir), in the order given; UID is `userID`, the staff member who asks

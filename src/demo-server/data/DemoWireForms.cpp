@@ -92,7 +92,7 @@ tvRTSessionData MakeSessionData(const DemoDataset& data, const DemoAccount& acco
     balance.OverdueMessage = "Celková dlužná částka po splatnosti je " + overdue.toFixed(2) + " EUR.";
     balance.BlockingIsActive = blocked;
   }
-  balance.InvoiceDataSet = WireDataSet(MakeDocumentTableBytes(open, data.Today()), static_cast<int32_t>(open.size()));
+  balance.InvoiceDataSet = WireDataSet(MakeDocumentTableBytes(open, DemoDocOpenInvoices, data.Today()), static_cast<int32_t>(open.size()));
 
   tvRTMembership& membership = s.Membership.get();
   membership.MembershipList.create();
