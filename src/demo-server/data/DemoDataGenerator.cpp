@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/TextCase.h"
+#include "common/Utf8.h"
 #include "demo-server/data/DemoEan.h"
 #include "demo-server/data/DemoWords.h"
 
@@ -34,6 +36,9 @@ std::string Upper(std::string_view s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return r;
 }
+
+// The first `count` characters of UTF-8 text, in upper case.
+std::string UpperPrefix(std::string_view text, size_t count) { return std::string(Utf8Prefix(UpperText(text), count)); }
 
 std::string JoinWords(std::initializer_list<std::string_view> words) {
   std::string r;
@@ -864,7 +869,7 @@ void DemoDataGenerator::Customers() {
   named(HeadOfficeCDo).Memberships = {Membership(-1, memberFrom, memberTo)};
   // maloobchod: a retail customer.
   named(1009).PriceCalcType = 2;
-  named(1009).Memberships = {Membership(1, Day(-30), Day(-1))};  // expired membership
+  named(1009).Memberships = {Membership(1, memberFrom, memberTo)};
 
   // The rest of the customer list for the sales staff.
   for (int i = 0; i < 60; ++i) {
@@ -874,7 +879,7 @@ void DemoDataGenerator::Customers() {
     const char* surname = Surnames[rnd.Range(0, std::size(Surnames) - 1)];
     const auto& city = Cities[rnd.Range(0, std::size(Cities) - 1)];
     c.Name = std::string(word) + " " + surname + (rnd.Chance(70) ? " s.r.o." : " a.s.");
-    c.Abbr = Upper(surname).substr(0, 6) + Pad(c.CDo, 4);
+    c.Abbr = UpperPrefix(surname, 6) + Pad(c.CDo, 4);
     c.ContactName = surname;
     c.ICO = Pad(35000000 + rnd.Range(0, 9999999), 8);
     c.DIC = std::string(city[2]) + Pad(2020000000 + rnd.Range(0, 99999999), 10);

@@ -9,6 +9,7 @@
 #include "DemoDataTestSupport.h"
 #include "common/TestTempDir.h"
 #include "common/TextCase.h"
+#include "common/Utf8.h"
 #include "crypto/TableKeys.h"
 #include "demo-server/data/DemoCoverage.h"
 #include "demo-server/data/DemoEan.h"
@@ -110,6 +111,37 @@ TEST(DemoDataset, FilesOpenWithTheClientsOpeningPattern) {
     EXPECT_THROW(DecryptStream(bytes, tableKey(otherKey)), StreamDecryptionError);
   }
   EXPECT_EQ(data.Table("Product").RecordCount(), DemoDatasetOptions().ProductCount);
+}
+
+bool ValidUtf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = DecodeUtf8At(text, pos);
+    if (!c.valid) return false;
+    pos += c.length;
+  }
+  return true;
+}
+
+// Texts are cut by characters, never inside one, and fit their columns.
+TEST(DemoDataset, TextsAreWholeUtf8AndFitTheirColumns) {
+  const DemoDataset& data = DefaultDemoData();
+  for (std::string_view name : DemoDataset::TableFileNames()) {
+    TMemTable t;
+    t.LoadFromBytes(data.TableBytes(name));
+    std::vector<TField*> texts;
+    for (int i = 0; i < t.FieldCount(); ++i)
+      if (t.Fields(i).DataType() == ftString) texts.push_back(&t.Fields(i));
+    t.First();
+    while (t.DoNext())
+      for (TField* f : texts) {
+        const std::string v = f->AsString();
+        ASSERT_TRUE(ValidUtf8(v)) << name << "." << f->FieldName() << ": " << v;
+        ASSERT_LE(Utf8Length(v), static_cast<size_t>(f->Size())) << name << "." << f->FieldName() << ": " << v;
+      }
+  }
+  for (const DemoCustomer& c : data.Customers())
+    for (const std::string* v : {&c.Abbr, &c.Name, &c.ContactName, &c.ShippingAddress.Street, &c.ShippingAddress.City})
+      EXPECT_TRUE(ValidUtf8(*v)) << c.CDo << ": " << *v;
 }
 
 class DemoCoverageTest : public ::testing::TestWithParam<int> {};
