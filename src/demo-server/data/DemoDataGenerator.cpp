@@ -161,7 +161,6 @@ void DemoDataGenerator::MakeProducts() {
     p.VyprStock = !p.FlagVypr && p.Stock > 0 && rnd.Chance(3);
     if (p.Baleni > 1 && rnd.Chance(70)) p.Flagy |= BitBrokenPackage;
     if (p.Baleni > 1 && rnd.Chance(6)) p.Flagy |= BitWholePackages;
-    byCis_[p.Cis] = products_.size();
     products_.push_back(std::move(p));
   }
   // Cases every data set must show, whatever the draw.

@@ -71,7 +71,6 @@ private:
   DemoDataset& data_;
   Internal::DemoRandom root_;
   std::vector<ProductInfo> products_;
-  std::map<int32_t, size_t> byCis_;
 };
 
 struct DemoDataset::Tables {

@@ -54,14 +54,18 @@ const TMemTable& DemoDataset::Table(std::string_view fileName) const {
   throw std::invalid_argument("Demo data: no table \"" + std::string(fileName) + "\"");
 }
 
-Bytes DemoDataset::TableBytes(std::string_view fileName) const { return Table(fileName).SaveToBytes(); }
+Bytes DemoDataset::TableBytes(std::string_view fileName) const {
+  const TMemTable& table = Table(fileName);
+  std::lock_guard lock(tableLock_);
+  return table.SaveToBytes();
+}
 
 const std::map<std::string, Bytes>& DemoDataset::EncryptedFiles() const {
-  std::lock_guard lock(encryptedLock_);
+  std::lock_guard lock(tableLock_);
   if (encrypted_.empty()) {
     std::map<std::string, Bytes> files;
     for (std::string_view name : ServerFiles) {
-      const Bytes plain = TableBytes(name);
+      const Bytes plain = Table(name).SaveToBytes();
       files.emplace(std::string(name), EncryptStream(plain, TTableSchema::Get(name).Password()));
     }
     encrypted_ = std::move(files);

@@ -7,12 +7,17 @@
 //
 // The thirteen server-fed tables use the catalogue schemas; their encrypted
 // files (what GetData hands out) are produced once and cached. Customers,
-// accounts and documents are plain structures; the wire forms the login
-// answer carries are built by the Make... functions.
+// accounts and documents are plain structures; DemoTables.h turns them into
+// the table streams the answers carry and DemoWireForms.h into the wire
+// structures of the login answer. (This header includes neither the table
+// engine nor the contracts: both declare a tonvel::Variant of their own, so
+// one source file cannot include both.)
 //
-// A DemoDataset is immutable after construction and may be read from several
-// threads, except EncryptedFiles(), which fills its cache on first use under
-// a lock.
+// A DemoDataset does not change after construction. Several threads may use
+// it at once through everything but Table(): TableBytes and EncryptedFiles
+// take a lock. Table() hands out the table itself, whose cursor state the
+// engine keeps even in const reads; read it from one thread, or copy it
+// first (TableBytes, TMemTable::LoadData).
 //
 // Throws: the constructor throws std::invalid_argument for a product count
 // below DemoDataset::MinProducts or above MaxProducts; Table throws
@@ -215,7 +220,7 @@ private:
   std::vector<DemoAccount> accounts_;
   std::vector<DemoDiscount> discounts_;
   std::vector<DemoDocument> documents_;
-  mutable std::mutex encryptedLock_;
+  mutable std::mutex tableLock_;
   mutable std::map<std::string, Bytes> encrypted_;
 
   friend class DemoDataGenerator;
