@@ -158,6 +158,9 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
     }
   }
 
+  // The flag bits each product should carry, from the actions running today.
+  std::map<int32_t, int32_t> expectedBits;
+
   // Price actions.
   std::set<int64_t> preOrderActions;
   {
@@ -181,6 +184,7 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
       }
       if (Day(od) > today) ++rule("action starting later");
       else ++rule("action running today");
+      if (Day(od) <= today && cdo.AsInteger() == 0 && typ2.AsInteger() != 60) expectedBits[cis.AsInteger()] |= 1 << 0;
       const int t = typ2.AsInteger();
       const bool individual = t == 200 || t == 300 || t == 301;
       if (individual && !customers.count(cdo.AsInteger())) fault("individual price for an unknown customer");
@@ -284,6 +288,7 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
   // Action sets.
   {
     std::map<int64_t, int> variants, items;
+    std::map<int64_t, std::vector<int32_t>> members;
     Scan v(data, "ActionSetSale");
     TField &vRid = v["RID"], &vQty = v["Qty"];
     v.Each([&] {
@@ -294,6 +299,7 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
     TField &iRid = it["RID"], &iCis = it["Cis"];
     it.Each([&] {
       ++items[iRid.AsLargeInt()];
+      members[iRid.AsLargeInt()].push_back(iCis.AsInteger());
       if (!known(iCis.AsInteger())) fault("action set item of unknown product " + iCis.AsString());
     });
     Scan s(data, "ActionSet");
@@ -315,6 +321,8 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
       if (Day(to) < today) { ++rule("expired action set"); return; }
       if (Day(from) > today) { ++rule("action set starting later"); return; }
       if (super.AsBoolean()) { ++rule("super-sale action set"); return; }
+      const int32_t bits = forPre.AsBoolean() ? (1 << 10 | 1 << 12) : (f & 1) ? 1 << 10 : (f & 2) ? 1 << 11 : 0;
+      for (int32_t c : members[r]) expectedBits[c] |= bits;
       if (forPre.AsBoolean()) {
         if (preOrderActions.count(actionRid.AsLargeInt())) ++rule("pre-order action set");
         else fault("pre-order action set of an unknown pre-order action");
@@ -334,6 +342,7 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
   // Goods-free actions.
   {
     std::map<int64_t, int> gifts, items;
+    std::map<int64_t, std::vector<int32_t>> members;
     Scan g(data, "GoodsFreeGift");
     TField &gRid = g["RID"], &gCis = g["Cis"], &gQty = g["Qty"];
     g.Each([&] {
@@ -345,6 +354,7 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
     TField &iRid = it["RID"], &iCis = it["Cis"];
     it.Each([&] {
       ++items[iRid.AsLargeInt()];
+      members[iRid.AsLargeInt()].push_back(iCis.AsInteger());
       if (!known(iCis.AsInteger())) fault("goods-free item of unknown product " + iCis.AsString());
     });
     Scan a(data, "GoodsFree");
@@ -366,6 +376,8 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
       const int32_t f = flags.AsInteger();
       if (Day(to) < today) { ++rule("expired goods-free action"); return; }
       if (Day(from) > today) { ++rule("goods-free action starting later"); return; }
+      const int32_t bits = forPre.AsBoolean() ? (1 << 20 | 1 << 22) : (f & 1) ? 1 << 20 : (f & 2) ? 1 << 21 : 0;
+      for (int32_t c : members[r]) expectedBits[c] |= bits;
       if (forPre.AsBoolean()) {
         if (preOrderActions.count(actionRid.AsLargeInt())) ++rule("pre-order goods-free action");
         else fault("pre-order goods-free action of an unknown pre-order action");
@@ -378,6 +390,22 @@ DemoCoverage CheckDemoCoverage(const DemoDataset& data) {
       if (f & (1 << 21)) ++rule("goods-free action with one hit at most");
       if (f & (1 << 22)) ++rule("goods-free action by value");
       if (unit.AsInteger() == 2) ++rule("goods-free action in packages");
+    });
+  }
+
+  // The filters and action marks of the client read the product flags
+  // only: they must agree with the actions running today.
+  {
+    constexpr int32_t actionBits = 1 << 0 | 1 << 10 | 1 << 11 | 1 << 12 | 1 << 20 | 1 << 21 | 1 << 22;
+    Scan p(data, "Product");
+    TField &cis = p["Cis"], &flagy = p["Flagy"];
+    p.Each([&] {
+      const auto it = expectedBits.find(cis.AsInteger());
+      const int32_t expected = it == expectedBits.end() ? 0 : it->second;
+      const int32_t actual = flagy.AsInteger() & actionBits;
+      if (actual != expected)
+        fault("product " + cis.AsString() + " has action flags " + std::to_string(actual) + ", its actions give " +
+              std::to_string(expected));
     });
   }
 

@@ -289,7 +289,8 @@ void DemoDataGenerator::Sales() {
       iOd.SetAsDateTime(Day(h.From));
       iDo.SetAsDateTime(Day(h.To));
       item.Post();
-      if (h.CDo == 0 && h.TypAkce != 60 && h.To >= 0) p.Flagy |= BitWholesaleAction;
+      // The product flags describe the actions running today.
+      if (h.CDo == 0 && h.TypAkce != 60 && h.From <= 0 && h.To >= 0) p.Flagy |= BitWholesaleAction;
     };
     // Action price items carry the fixed fee per piece (CenaSPD) in them.
     auto actionPrice = [](const ProductInfo& p, int percent) {
@@ -483,7 +484,7 @@ void DemoDataGenerator::ActionSets() {
       iCis.SetAsInteger(p.Cis);
       iPrice.SetAsCurrency(PercentOf(p.CenaV1, 92));
       itemT.Post();
-      if (super || dTo < 0) continue;
+      if (super || dTo < 0 || dFrom > 0) continue;
       if (preOrder)
         p.Flagy |= BitSet | BitSetPreOrder;
       else
@@ -596,7 +597,7 @@ void DemoDataGenerator::GoodsFree() {
       iCis.SetAsInteger(p.Cis);
       iQty.SetAsInteger(1);
       itemT.Post();
-      if (dTo < 0) continue;
+      if (dTo < 0 || dFrom > 0) continue;
       if (preOrder)
         p.Flagy |= BitFree | BitFreePreOrder;
       else
