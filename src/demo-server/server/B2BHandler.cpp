@@ -1,0 +1,619 @@
+#include "demo-server/server/B2BHandler.h"
+
+#include "common/TextCase.h"
+#include "demo-server/server/DataSetStreams.h"
+#include "demo-server/server/DocumentPrinter.h"
+#include "remote/codec/RemoteException.h"
+#include "remote/contracts/ServiceDispatcher.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tonvel {
+
+namespace {
+
+constexpr std::size_t CustomerPageSize = 50;
+constexpr std::size_t MaxOrderLines = 10000;
+constexpr std::int32_t ServerInfoDocServerUrl = 30;
+constexpr std::int32_t ServerInfoClientDataLife = 40;
+constexpr std::int32_t DocTypeStatement = 101;
+constexpr std::int32_t DocTypeOpenInvoices = 102;
+
+const char* const UpdateFileName = "tonvel-client-setup-1.9.3.sh";
+const char* const UpdateInstaller =
+    "#!/bin/sh\n# Demo installer of the Tonvel Client: it changes nothing.\necho \"Tonvel Client 1.9.3 (demo)\"\nexit 0\n";
+
+void addParam(tvRTParamList& list, std::int32_t id, std::string name, Variant value) {
+  tvRTParamItem& item = list.add();
+  item.ParamID = id;
+  item.ParamName = std::move(name);
+  item.ParamValue = std::move(value);
+}
+
+tvRTAddress toWire(const ServiceAddress& a) {
+  tvRTAddress w;
+  w.Street = a.street;
+  w.City = a.city;
+  w.ZIP = a.zip;
+  w.State = a.state;
+  return w;
+}
+
+// The next working day after today.
+DateTime nextShippingDay() {
+  DateTime d = DateTime::fromDays(DateTime::today().days() + 1);
+  // Day 0 (1899-12-30) was a Saturday.
+  while (true) {
+    const auto weekday = static_cast<long long>(d.days()) % 7;  // 0 Saturday, 1 Sunday
+    if (weekday != 0 && weekday != 1) return d;
+    d = DateTime::fromDays(d.days() + 1);
+  }
+}
+
+void fillCustomer(tvRTCustomer& w, const ServiceCustomer& c) {
+  w.CDo = c.cdo;
+  w.CD1 = c.cd1;
+  w.ICO = c.ico;
+  w.DIC = c.dic;
+  w.Abbr = c.abbr;
+  w.Name = c.name;
+  w.Flags.create();
+  for (std::int32_t f : c.flags) w.Flags.add(static_cast<tvCustomerFlag>(f));
+  tvRTPayment& pay = *w.Payment;
+  pay.NoShippingFee = c.noShippingFee;
+  pay.ShippingEnabled = c.shippingEnabled;
+  pay.NextShippingDay = nextShippingDay();
+  pay.PaymentMethod = c.paymentMethod;
+  pay.DueDays = c.dueDays;
+  w.Surcharge = c.surcharge;
+  w.SaleBudget->Enabled = c.budgetEnabled;
+  w.SaleBudget->Percent = c.budgetPercent;
+  w.SaleBudget->MinValue = c.budgetMinValue;
+  w.DefaultText = c.defaultText;
+  w.PriceCalcType = c.priceCalcType;
+  w.BillingAddress = toWire(c.billingAddress);
+  w.ShippingAddress = toWire(c.shippingAddress);
+}
+
+bool isOpenInvoice(const ServiceDocument& d, std::int32_t cdo) {
+  return d.cdo == cdo && d.docType == DocTypeInvoice && d.toPay > Currency();
+}
+
+std::int32_t daysLate(const ServiceDocument& d, DateTime today) {
+  const double late = today.days() - d.due.datePart().days();
+  return late > 0 && !d.due.isZero() ? static_cast<std::int32_t>(late) : 0;
+}
+
+DocumentListRow listRow(const ServiceDocument& d, DateTime today) {
+  DocumentListRow r;
+  r.rid = d.rid;
+  r.statusText = d.statusText;
+  r.doklad = d.number;
+  r.fap = d.variableSymbol;
+  r.zpp = d.paymentMethod;
+  r.netto = d.netto;
+  r.brutto = d.brutto;
+  r.doplatit = d.toPay;
+  r.dvyst = d.issued;
+  r.dspla = d.due;
+  r.prodleni = d.docType == DocTypeInvoice && d.toPay > Currency() ? daysLate(d, today) : 0;
+  return r;
+}
+
+std::vector<const ServiceDocument*> openInvoices(const DemoServiceData& data, std::int32_t cdo) {
+  std::vector<const ServiceDocument*> out;
+  for (const ServiceDocument& d : data.documents)
+    if (isOpenInvoice(d, cdo)) out.push_back(&d);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ServiceDocument* a, const ServiceDocument* b) { return a->issued.days() < b->issued.days(); });
+  return out;
+}
+
+Struct<tvRTDataSet> dataSet(std::vector<std::uint8_t> stream, std::size_t records, bool eof) {
+  Struct<tvRTDataSet> s;
+  s->DataSetStream = std::move(stream);
+  s->Records = static_cast<std::int32_t>(records);
+  s->Eof = eof;
+  return s;
+}
+
+// A list position as text: the sort column's value the client sends.
+std::optional<std::string> variantText(const Variant& v) {
+  if (v.isNullOrEmpty()) return std::nullopt;
+  if (v.isText()) return v.text();
+  if (v.isInteger()) return std::to_string(v.asInt64());
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> variantCustomer(const Variant& v) {
+  if (v.isInteger()) return static_cast<std::int32_t>(v.asInt64());
+  if (v.isText()) {
+    try {
+      return std::stoi(v.text());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+struct B2BHandler::Caller {
+  const ServiceAccount* account = nullptr;
+  DemoSession session;
+  const ServiceCustomer* customer = nullptr;
+};
+
+void B2BHandler::begin(const char* method, const tvRTLoginRequest* request) {
+  record_.method = method;
+  record_.user = request && !request->Username.empty() ? request->Username : identity_.username;
+  if (record_.user.empty()) record_.user = "-";
+}
+
+Struct<tvRTServiceResult> B2BHandler::answer(tvResultType type, const std::string& text) {
+  Struct<tvRTServiceResult> r;
+  r->ResultType = type;
+  r->ResultText = text;
+  r->ServerTime = DateTime::now();
+  record_.result = remoteEnumType(type).valueName(static_cast<std::size_t>(type));
+  if (!text.empty() && type != tvResultType_Success && type != tvResultType_SuccessNotify)
+    record_.result += " (" + text + ")";
+  return r;
+}
+
+Struct<tvRTServiceResult> B2BHandler::success(const ScenarioSwitches& scenario) {
+  if (!scenario.successNotify.empty()) return answer(tvResultType_SuccessNotify, scenario.successNotify);
+  return answer(tvResultType_Success, {});
+}
+
+Struct<tvRTServiceResult> B2BHandler::scenarioAnswer(const ScenarioSwitches& scenario) {
+  if (!scenario.serverException.empty()) {
+    record_.result = "exception (scenario)";
+    throw RemoteException(ServiceDispatcher::DefaultExceptionClass, scenario.serverException);
+  }
+  if (scenario.invalidLogin) {
+    record_.result = "exception (login invalid)";
+    throw RemoteException(ServiceDispatcher::DefaultExceptionClass,
+                          std::string(LoginInvalidExceptionText) + " " + std::string(LoginInvalidMarker));
+  }
+  if (scenario.updateRequired) return answer(tvResultType_UpdateRequired, UpdateRequiredText);
+  if (scenario.invalidSession) return answer(tvResultType_InvalidSession, InvalidSessionText);
+  return {};
+}
+
+const ServiceAccount* B2BHandler::authenticate(const tvRTLoginRequest& request, Struct<tvRTServiceResult>& refusal) {
+  // Name and password come as a pair, from the request or else from the headers.
+  const bool fromRequest = !request.Username.empty();
+  const std::string& username = fromRequest ? request.Username : identity_.username;
+  const std::string& password = fromRequest ? request.Password : identity_.password;
+  const ServiceAccount* account = state_.data().findAccount(username);
+  if (!account || username.empty() || account->password != password) {
+    refusal = answer(tvResultType_InvalidLogin, InvalidLoginText);
+    return nullptr;
+  }
+  return account;
+}
+
+bool B2BHandler::checkSession(const tvRTLoginRequest& request, Caller& caller, Struct<tvRTServiceResult>& refusal) {
+  caller.account = authenticate(request, refusal);
+  if (!caller.account) return false;
+  const std::optional<DemoSession> session = state_.sessions().find(request.AccessID);
+  if (!session || session->username != caller.account->username || session->cdo != request.CDo ||
+      session->userId != request.UserID || !(caller.customer = state_.customer(session->cdo))) {
+    refusal = answer(tvResultType_InvalidSession, InvalidSessionText);
+    return false;
+  }
+  caller.session = *session;
+  return true;
+}
+
+Struct<tvRTServiceResult> B2BHandler::Login(const Struct<tvRTLoginRequest>& LoginRequest,
+                                            Struct<tvRTLoginResponse>& LoginResponse) {
+  const tvRTLoginRequest& req = *LoginRequest;
+  begin("Login", &req);
+  const ScenarioSwitches sc = state_.scenario();
+  if (auto r = scenarioAnswer(sc)) return r;
+  Struct<tvRTServiceResult> refusal;
+  const ServiceAccount* account = authenticate(req, refusal);
+  if (!account) return refusal;
+
+  std::int32_t cdo = 0;
+  std::int64_t userId = 0;
+  if (account->isStaff()) {
+    if (req.CDo <= 0 || !state_.customer(req.CDo))
+      return answer(tvResultType_InvalidLogin, "Vyberte zákazníka, za kterého se přihlašujete.");
+    if (req.UserID != 0 && req.UserID != account->userId)
+      return answer(tvResultType_InvalidLogin, "Přihlášení nepatří tomuto uživateli.");
+    cdo = req.CDo;
+    userId = account->userId;
+  } else {
+    if ((req.CDo != 0 && req.CDo != account->cdo) || req.UserID != 0)
+      return answer(tvResultType_InvalidLogin, "Přihlášení nepatří tomuto zákazníkovi.");
+    cdo = account->cdo;
+  }
+  const ServiceCustomer* customer = state_.customer(cdo);
+  if (!customer) return answer(tvResultType_Error, "Zákazník " + std::to_string(cdo) + " není v evidenci.");
+  const std::int64_t accessId = state_.sessions().open(account->username, cdo, userId);
+  const DemoServiceData& data = state_.data();
+  const DateTime today = DateTime::today();
+
+  tvRTLoginResponse& resp = *LoginResponse;
+  tvRTSessionData& s = *resp.SessionData;
+  tvRTUser& user = *s.User;
+  user.UserID = userId;
+  user.AccessID = accessId;
+  user.LoginType = account->loginType;
+  user.ContactName = account->contactName;
+  user.PriceCalcMode = account->priceCalcMode;
+  user.BudgetEnabled = account->budgetEnabled;
+  fillCustomer(*s.Customer, *customer);
+
+  std::vector<ServiceDiscountRow> discounts;
+  for (const ServiceDiscountRow& d : data.discounts)
+    if (d.cdo == 0 || d.cdo == cdo || (customer->cd1 > 0 && d.cdo == customer->cd1)) discounts.push_back(d);
+  const std::size_t discountCount = discounts.size();
+  s.Rabat->RabatDataSet = dataSet(DiscountStream(discounts), discountCount, true);
+
+  tvRTStockList& stock = s.Stock->StockList;
+  stock.create();
+  for (const ServiceWarehouse& w : data.warehouses) {
+    tvRTStockItem& item = stock.add();
+    item.StockID = w.stockId;
+    item.StockName = w.name;
+    item.FieldName = w.fieldName;
+  }
+
+  tvRTInvoiceBalance& balance = *s.InvoiceBalance;
+  std::vector<DocumentListRow> invoiceRows;
+  Currency overdue;
+  for (const ServiceDocument* d : openInvoices(data, cdo)) {
+    invoiceRows.push_back(listRow(*d, today));
+    if (daysLate(*d, today) > 0) overdue += d->toPay;
+  }
+  const std::size_t invoiceCount = invoiceRows.size();
+  balance.InvoiceDataSet = dataSet(DocumentListStream(invoiceRows), invoiceCount, true);
+  balance.OverdueTotal = overdue;
+  balance.SuppressMessage = !sc.overdue;
+  if (sc.overdue) {
+    // The notice is shown only for an amount above zero.
+    if (balance.OverdueTotal <= Currency()) balance.OverdueTotal = Currency::fromInt(250);
+    balance.OverdueLevel = 2;
+    balance.OverdueHeader = "Faktury po splatnosti";
+    balance.OverdueMessage = "Evidujeme neuhrazené faktury po splatnosti ve výši " +
+                             balance.OverdueTotal.toString(',') + " EUR. Prosíme o jejich úhradu.";
+  }
+
+  tvRTMembershipList& memberships = s.Membership->MembershipList;
+  memberships.create();
+  for (const ServiceMembership& m : customer->memberships) {
+    tvRTMembershipItem& item = memberships.add();
+    item.NetworkID = m.networkId;
+    item.NetworkAbbr = m.abbr;
+    item.NetworkName = m.name;
+    item.ValidFrom = m.validFrom;
+    item.ValidTo = m.validTo;
+  }
+  tvRTBenefitList& benefits = s.Benefit->BenefitList;
+  benefits.create();
+  for (const ServiceBenefit& b : customer->benefits) {
+    tvRTBenefitItem& item = benefits.add();
+    item.ProgramID = b.programId;
+    item.ProgramAbbr = b.abbr;
+    item.ProgramName = b.name;
+    item.ProgramUnit = b.unit;
+    item.ProgramRatio = b.ratio;
+    item.CurrentValue = b.currentValue;
+    item.MaximumValue = b.maximumValue;
+  }
+
+  tvRTServerInfo& info = *resp.ServerInfo;
+  info.ParamList.create();
+  addParam(info.ParamList, ServerInfoDocServerUrl, "DocServerURL", Variant::fromText(state_.documentServiceUrl()));
+  addParam(info.ParamList, ServerInfoClientDataLife, "ClientDataLife", Variant::fromInt32(data.dataLifeMinutes));
+  if (sc.systemMessageLevel > 0 && !sc.systemMessage.empty()) {
+    info.SystemMessage = sc.systemMessage;
+    info.SystemMessageLevel = sc.systemMessageLevel;
+    info.SystemMessageDetail = "Zpráva demonstračního serveru.";
+  }
+  info.K2TestMode = sc.testMode;
+  resp.LoginStatus = tvLoginStatus_LoggedOn;
+  return success(sc);
+}
+
+Struct<tvRTServiceResult> B2BHandler::GetData(const Struct<tvRTGetDataRequest>& GetDataRequest,
+                                              Struct<tvRTGetDataResponse>& GetDataResponse) {
+  const tvRTGetDataRequest& req = *GetDataRequest;
+  begin("GetData", &req);
+  const ScenarioSwitches sc = state_.scenario();
+  if (auto r = scenarioAnswer(sc)) return r;
+  Caller caller;
+  Struct<tvRTServiceResult> refusal;
+  if (!checkSession(req, caller, refusal)) return refusal;
+
+  tvRTDataFileList& files = GetDataResponse->DataFiles;
+  files.create();
+  for (const ServiceTableFile& f : state_.data().tableFiles) {
+    // A selection, when the request makes one, limits the answer.
+    if (req.DataFileIDs.present() && req.DataFileIDs.indexOf(static_cast<tvDataFileID>(f.fileId)) < 0) continue;
+    tvRTDataFileItem& item = files.add();
+    item.DataFileID = static_cast<tvDataFileID>(f.fileId);
+    item.DataStream = f.bytes;
+    item.ParamList.create();
+    addParam(item.ParamList, 1, "FileName", Variant::fromText(f.fileName));
+    addParam(item.ParamList, 2, "FileTime", Variant::fromDateTime(f.fileTime));
+  }
+  return success(sc);
+}
+
+Struct<tvRTServiceResult> B2BHandler::FetchNext(const Struct<tvRTFetchNextRequest>& FetchNextRequest,
+                                                Struct<tvRTFetchNextResponse>& FetchNextResponse) {
+  const tvRTFetchNextRequest& req = *FetchNextRequest;
+  begin("FetchNext", &req);
+  const ScenarioSwitches sc = state_.scenario();
+  if (auto r = scenarioAnswer(sc)) return r;
+  // The list is searched while staff log in, before any session exists.
+  Struct<tvRTServiceResult> refusal;
+  const ServiceAccount* account = authenticate(req, refusal);
+  if (!account) return refusal;
+  if (!account->isStaff())
+    return answer(tvResultType_Error, "Seznam zákazníků je určen jen obchodním zástupcům a referentům.");
+  if (req.ModuleID != tvModuleID_ZAKAZNIK) return answer(tvResultType_Error, "Neznámý seznam.");
+
+  using Key = const std::string& (*)(const ServiceCustomer&);
+  Key key = nullptr;
+  if (SameText(req.FieldName, "Fir")) key = [](const ServiceCustomer& c) -> const std::string& { return c.name; };
+  else if (SameText(req.FieldName, "Zkr")) key = [](const ServiceCustomer& c) -> const std::string& { return c.abbr; };
+  else if (SameText(req.FieldName, "ICO")) key = [](const ServiceCustomer& c) -> const std::string& { return c.ico; };
+  else return answer(tvResultType_Error, "Seznam nelze řadit podle sloupce \"" + req.FieldName + "\".");
+
+  std::vector<const ServiceCustomer*> rows;
+  for (const ServiceCustomer& c : state_.data().customers)
+    if (req.FulltextKey.empty() || ContainsText(c.name, req.FulltextKey) || ContainsText(c.abbr, req.FulltextKey))
+      rows.push_back(&c);
+  auto before = [&](const ServiceCustomer* a, const ServiceCustomer* b) {
+    const int c = CompareText(key(*a), key(*b));
+    return c != 0 ? c < 0 : a->cdo < b->cdo;
+  };
+  std::sort(rows.begin(), rows.end(), before);
+
+  const std::optional<std::string> from = variantText(req.FromValue);
+  const std::optional<std::int32_t> primaryKey = variantCustomer(req.PrimaryKey);
+  std::size_t start = 0;
+  if (!req.FetchNext) {
+    if (from) {
+      while (start < rows.size() && CompareText(key(*rows[start]), *from) < 0) ++start;
+    } else if (primaryKey) {
+      const auto it = std::find_if(rows.begin(), rows.end(), [&](const ServiceCustomer* c) { return c->cdo == *primaryKey; });
+      if (it != rows.end()) start = static_cast<std::size_t>(it - rows.begin());
+    }
+  } else if (from) {
+    // The page after the last row loaded: past its value, and past its
+    // customer number among equal values when the client names it.
+    while (start < rows.size()) {
+      const int c = CompareText(key(*rows[start]), *from);
+      if (c > 0 || (c == 0 && primaryKey && rows[start]->cdo > *primaryKey)) break;
+      ++start;
+    }
+  } else {
+    start = rows.size();  // no position: nothing follows
+  }
+
+  const std::size_t end = std::min(rows.size(), start + CustomerPageSize);
+  std::vector<CustomerListRow> page;
+  for (std::size_t i = start; i < end; ++i) {
+    const ServiceCustomer& c = *rows[i];
+    CustomerListRow r;
+    r.cdo = c.cdo;
+    r.zkr = c.abbr;
+    r.fir = c.name;
+    r.addr = c.billingAddress.street + ", " + c.billingAddress.zip + " " + c.billingAddress.city;
+    r.ico = c.ico;
+    if (const ServiceCustomer* head = c.cd1 > 0 ? state_.customer(c.cd1) : nullptr) r.cd1Fir = head->name;
+    r.uid = account->userId;
+    page.push_back(std::move(r));
+  }
+  const std::size_t count = page.size();
+  tvRTFetchNextResponse& resp = *FetchNextResponse;
+  resp.DataSet = dataSet(CustomerListStream(page), count, end >= rows.size());
+  tvRTUser& user = *resp.SessionData->User;
+  user.UserID = account->userId;
+  user.LoginType = account->loginType;
+  user.ContactName = account->contactName;
+  return success(sc);
+}
+
+Struct<tvRTServiceResult> B2BHandler::GetUpdate(Struct<tvRTGetUpdateResponse>& GetUpdateResponse) {
+  begin("GetUpdate", nullptr);
+  const ScenarioSwitches sc = state_.scenario();
+  if (!sc.serverException.empty()) {
+    record_.result = "exception (scenario)";
+    throw RemoteException(ServiceDispatcher::DefaultExceptionClass, sc.serverException);
+  }
+  // No request: the identity headers name the user, when they do.
+  if (!identity_.username.empty()) {
+    const ServiceAccount* account = state_.data().findAccount(identity_.username);
+    if (!account || account->password != identity_.password) return answer(tvResultType_InvalidLogin, InvalidLoginText);
+  }
+  if (!sc.updateRequired) return answer(tvResultType_Error, "Pro tuto verzi není k dispozici žádná aktualizace.");
+  tvRTGetUpdateResponse& resp = *GetUpdateResponse;
+  resp.UpdateFileName = UpdateFileName;
+  resp.UpdatePassword = "demo-update";
+  resp.UpdateMessage = "Verze 1.9.3 přináší opravy chyb a rychlejší načítání katalogu.";
+  resp.UpdateParams = "/SILENT";
+  if (!sc.updateEmpty) resp.UpdateStream.assign(UpdateInstaller, UpdateInstaller + std::char_traits<char>::length(UpdateInstaller));
+  return success(sc);
+}
+
+Struct<tvRTServiceResult> B2BHandler::GetDocList(const Struct<tvRTGetDocListRequest>& GetDocListRequest,
+                                                 Struct<tvRTGetDocListResponse>& GetDocListResponse) {
+  const tvRTGetDocListRequest& req = *GetDocListRequest;
+  begin("GetDocList", &req);
+  const ScenarioSwitches sc = state_.scenario();
+  if (auto r = scenarioAnswer(sc)) return r;
+  Caller caller;
+  Struct<tvRTServiceResult> refusal;
+  if (!checkSession(req, caller, refusal)) return refusal;
+  const std::int32_t cdo = caller.customer->cdo;
+  const DateTime today = DateTime::today();
+
+  std::vector<DocumentListRow> rows;
+  if (req.DocType == DocTypeOpenInvoices) {
+    for (const ServiceDocument* d : openInvoices(state_.data(), cdo)) rows.push_back(listRow(*d, today));
+  } else if (req.DocType == DocTypeOrder || req.DocType == DocTypeInvoice) {
+    const double from = req.DocDateFrom.datePart().days();
+    const double to = req.DocDateTo.datePart().days();
+    auto inPeriod = [&](DateTime issued) {
+      const double day = issued.datePart().days();
+      return (req.DocDateFrom.isZero() || day >= from) && (req.DocDateTo.isZero() || day <= to);
+    };
+    std::vector<std::pair<double, DocumentListRow>> dated;
+    for (const ServiceDocument& d : state_.data().documents)
+      if (d.cdo == cdo && d.docType == req.DocType && inPeriod(d.issued)) dated.emplace_back(d.issued.days(), listRow(d, today));
+    if (req.DocType == DocTypeOrder)
+      for (const StoredOrder& o : state_.orders().ordersOf(cdo)) {
+        if (!inPeriod(o.created)) continue;
+        DocumentListRow r;
+        r.rid = DemoServiceState::StoredOrderRidBase + o.id;
+        r.statusText = "Přijatá";
+        r.doklad = o.number;
+        r.zpp = caller.customer->paymentMethod;
+        r.netto = o.finalPrice;
+        r.brutto = (Exact(o.finalPrice) * Exact(120) / Exact(100)).round();
+        r.dvyst = o.created;
+        dated.emplace_back(o.created.days(), std::move(r));
+      }
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& d : dated) rows.push_back(std::move(d.second));
+  } else {
+    return answer(tvResultType_Error, "Neznámý druh dokladu " + std::to_string(req.DocType) + ".");
+  }
+  const std::size_t count = rows.size();
+  GetDocListResponse->DocListDataSet = dataSet(DocumentListStream(rows), count, true);
+  return success(sc);
+}
+
+Struct<tvRTServiceResult> B2BHandler::GetDocument(const Struct<tvRTGetDocumentRequest>& GetDocumentRequest,
+                                                  Struct<tvRTGetDocumentResponse>& GetDocumentResponse) {
+  const tvRTGetDocumentRequest& req = *GetDocumentRequest;
+  begin("GetDocument", &req);
+  const ScenarioSwitches sc = state_.scenario();
+  if (auto r = scenarioAnswer(sc)) return r;
+  Caller caller;
+  Struct<tvRTServiceResult> refusal;
+  if (!checkSession(req, caller, refusal)) return refusal;
+  const ServiceCustomer& customer = *caller.customer;
+  tvRTGetDocumentResponse& resp = *GetDocumentResponse;
+
+  if (req.DocType == DocTypeStatement) {
+    const DateTime today = DateTime::today();
+    resp.DocumentName = "Výpis salda";
+    resp.DocumentFileName = SafeFileName("Saldo-" + std::to_string(customer.cdo) + "-" + today.format("yyyy-mm-dd")) + ".pdf";
+    resp.DocumentDataStream = PrintStatement(customer, openInvoices(state_.data(), customer.cdo), today);
+    return success(sc);
+  }
+  if (req.DocType == DocTypeOrder && req.DocRID > DemoServiceState::StoredOrderRidBase) {
+    const std::optional<StoredOrder> order = state_.orders().find(req.DocRID - DemoServiceState::StoredOrderRidBase);
+    if (order && order->cdo == customer.cdo) {
+      resp.DocumentName = "Objednávka " + order->number;
+      resp.DocumentFileName = "Objednavka-" + SafeFileName(order->number) + ".pdf";
+      resp.DocumentDataStream = PrintReceivedOrder(*order, customer, state_.data());
+      return success(sc);
+    }
+  } else if (req.DocType == DocTypeOrder || req.DocType == DocTypeInvoice) {
+    const ServiceDocument* d = state_.data().findDocument(req.DocRID);
+    if (d && d->cdo == customer.cdo && d->docType == req.DocType) {
+      const bool invoice = d->docType == DocTypeInvoice;
+      resp.DocumentName = std::string(invoice ? "Faktura " : "Objednávka ") + d->number;
+      resp.DocumentFileName = std::string(invoice ? "Faktura-" : "Objednavka-") + SafeFileName(d->number) + ".pdf";
+      resp.DocumentDataStream = PrintDocument(*d, customer);
+      return success(sc);
+    }
+  }
+  return answer(tvResultType_Error, "Doklad nebyl nalezen.");
+}
+
+Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRequest>& UpdateOrderRequest,
+                                                  Struct<tvRTUpdateOrderResponse>& UpdateOrderResponse) {
+  const tvRTUpdateOrderRequest& req = *UpdateOrderRequest;
+  begin("UpdateOrder", &req);
+  const ScenarioSwitches sc = state_.scenario();
+  if (auto r = scenarioAnswer(sc)) return r;
+  Caller caller;
+  Struct<tvRTServiceResult> refusal;
+  if (!checkSession(req, caller, refusal)) return refusal;
+  if (req.Items.size() > MaxOrderLines) return answer(tvResultType_Error, "Objednávka má příliš mnoho položek.");
+  const DemoServiceData& data = state_.data();
+
+  tvRTSaleItems& out = UpdateOrderResponse->Items;
+  out.create();
+  for (const tvRTSaleItem& in : req.Items) {
+    const ServiceProduct* product = state_.product(in.ID);
+    if (!product) continue;  // the client skips lines it does not get back
+    const PricedLine priced = state_.pricer().price(*caller.customer, *product, in.Qty);
+    tvRTSaleItem& item = out.add();
+    item.ID = in.ID;
+    item.Qty = in.Qty;
+    item.Price = priced.finalPrice;
+    tvRTPriceInfo& info = *item.PriceInfo;
+    if (const tvRTPriceInfo* sent = in.PriceInfo.ifPresent()) info = *sent;
+    info.BasePrice = priced.basePrice;
+    info.SalePrice = priced.salePrice;
+    info.FinalPrice = priced.finalPrice;
+    info.OrigFinalPrice = priced.finalPrice;
+    info.BaseDiscountLevel = priced.discountLevel;
+    item.StockList.create();
+    for (std::size_t w = 0; w < data.warehouses.size(); ++w) {
+      tvRTStockItem& s = item.StockList.add();
+      s.StockID = data.warehouses[w].stockId;
+      s.StockName = data.warehouses[w].name;
+      s.FieldName = data.warehouses[w].fieldName;
+      s.StockDisp = w < product->stock.size() ? product->stock[w] : Currency();
+    }
+  }
+  return success(sc);
+}
+
+Struct<tvRTServiceResult> B2BHandler::SaveOrder(const Struct<tvRTSaveOrderRequest>& SaveOrderRequest,
+                                                Struct<tvRTSaveOrderResponse>& SaveOrderResponse) {
+  const tvRTSaveOrderRequest& req = *SaveOrderRequest;
+  begin("SaveOrder", &req);
+  const ScenarioSwitches sc = state_.scenario();
+  if (auto r = scenarioAnswer(sc)) return r;
+  Caller caller;
+  Struct<tvRTServiceResult> refusal;
+  if (!checkSession(req, caller, refusal)) return refusal;
+  const ServiceCustomer& customer = *caller.customer;
+  if (std::find(customer.flags.begin(), customer.flags.end(), static_cast<std::int32_t>(tvCustomerFlag_OrderDisabled)) !=
+      customer.flags.end())
+    return answer(tvResultType_Error, "Objednávání je pro tohoto zákazníka zablokováno.");
+  if (req.Items.empty()) return answer(tvResultType_Error, "Objednávka neobsahuje žádné položky.");
+  if (req.Items.size() > MaxOrderLines) return answer(tvResultType_Error, "Objednávka má příliš mnoho položek.");
+
+  StoredOrder order;
+  order.cdo = customer.cdo;
+  order.userId = caller.session.userId;
+  order.username = caller.account->username;
+  order.stockId = req.StockID;
+  order.orderRef = req.OrderRef;
+  order.salesNote = req.SalesNoteText;
+  order.shippingNote = req.ShippingNoteText;
+  order.shippingRequired = req.ShippingRequired;
+  order.shippingDate = req.ShippingDate;
+  order.basePrice = req.BasePrice;
+  order.finalPrice = req.FinalPrice;
+  for (const tvRTSaleItem& item : req.Items) {
+    if (!state_.product(item.ID))
+      return answer(tvResultType_Error, "Výrobek " + std::to_string(item.ID) + " není v nabídce.");
+    if (item.Qty <= Currency())
+      return answer(tvResultType_Error, "Výrobek " + std::to_string(item.ID) + " má neplatné množství.");
+    order.lines.push_back({item.ID, item.Qty, item.Price});
+  }
+  const StoredOrder saved = state_.orders().save(std::move(order));
+  SaveOrderResponse->ZakRID = DemoServiceState::StoredOrderRidBase + saved.id;
+  SaveOrderResponse->ZakDocID = saved.number;
+  return success(sc);
+}
+
+} // namespace tonvel

@@ -1,0 +1,82 @@
+#pragma once
+// The ordering service "B2BService" of the demo server: one handler per
+// request, answering from the shared DemoServiceState.
+//
+// Every request names its user by user name and password (the request's
+// fields, or the identity headers when the request carries none); a wrong
+// pair is refused with InvalidLogin. Every request but Login and FetchNext
+// also names the session Login opened (AccessID with the same user,
+// customer and user id); an unknown one is refused with InvalidSession.
+// The scenario switches come first: a server exception, the invalid-login
+// marker, UpdateRequired and InvalidSession replace any answer.
+//
+// Throws: RemoteException for the scenario's exceptions; OrderStoreError
+// when an order cannot be stored (the dispatcher turns both into an
+// exception message).
+
+#include "demo-server/server/DemoServiceState.h"
+#include "remote/contracts/IB2BService.h"
+
+#include <string>
+
+namespace tonvel {
+
+// The identity headers of one request.
+struct RequestIdentity {
+  std::string username;
+  std::string password;
+  bool updateMode = false;
+};
+
+// What the request log line says about one request.
+struct RequestRecord {
+  std::string method;
+  std::string user;
+  std::string result;
+};
+
+class B2BHandler final : public IB2BService {
+public:
+  B2BHandler(DemoServiceState& state, RequestIdentity identity, RequestRecord& record)
+      : state_(state), identity_(std::move(identity)), record_(record) {}
+
+  Struct<tvRTServiceResult> Login(const Struct<tvRTLoginRequest>& LoginRequest,
+                                  Struct<tvRTLoginResponse>& LoginResponse) override;
+  Struct<tvRTServiceResult> GetData(const Struct<tvRTGetDataRequest>& GetDataRequest,
+                                    Struct<tvRTGetDataResponse>& GetDataResponse) override;
+  Struct<tvRTServiceResult> FetchNext(const Struct<tvRTFetchNextRequest>& FetchNextRequest,
+                                      Struct<tvRTFetchNextResponse>& FetchNextResponse) override;
+  Struct<tvRTServiceResult> GetUpdate(Struct<tvRTGetUpdateResponse>& GetUpdateResponse) override;
+  Struct<tvRTServiceResult> GetDocList(const Struct<tvRTGetDocListRequest>& GetDocListRequest,
+                                       Struct<tvRTGetDocListResponse>& GetDocListResponse) override;
+  Struct<tvRTServiceResult> GetDocument(const Struct<tvRTGetDocumentRequest>& GetDocumentRequest,
+                                        Struct<tvRTGetDocumentResponse>& GetDocumentResponse) override;
+  Struct<tvRTServiceResult> UpdateOrder(const Struct<tvRTUpdateOrderRequest>& UpdateOrderRequest,
+                                        Struct<tvRTUpdateOrderResponse>& UpdateOrderResponse) override;
+  Struct<tvRTServiceResult> SaveOrder(const Struct<tvRTSaveOrderRequest>& SaveOrderRequest,
+                                      Struct<tvRTSaveOrderResponse>& SaveOrderResponse) override;
+
+  // Texts of the refusals, as the client shows them.
+  static constexpr const char* InvalidLoginText = "Neplatné přihlašovací jméno nebo heslo.";
+  static constexpr const char* InvalidSessionText = "Vaše přihlášení vypršelo, přihlaste se prosím znovu.";
+  static constexpr const char* UpdateRequiredText = "Je k dispozici nová verze programu.";
+  static constexpr const char* LoginInvalidExceptionText = "Přihlašovací údaje nejsou platné.";
+
+private:
+  struct Caller;
+  // The scenario's answer to any request, or nothing.
+  Struct<tvRTServiceResult> scenarioAnswer(const ScenarioSwitches& scenario);
+  // The user of the request; a refusal in `refusal` when there is none.
+  const ServiceAccount* authenticate(const tvRTLoginRequest& request, Struct<tvRTServiceResult>& refusal);
+  // The user, the session and the customer of a request after Login.
+  bool checkSession(const tvRTLoginRequest& request, Caller& caller, Struct<tvRTServiceResult>& refusal);
+  Struct<tvRTServiceResult> success(const ScenarioSwitches& scenario);
+  Struct<tvRTServiceResult> answer(tvResultType type, const std::string& text);
+  void begin(const char* method, const tvRTLoginRequest* request);
+
+  DemoServiceState& state_;
+  RequestIdentity identity_;
+  RequestRecord& record_;
+};
+
+} // namespace tonvel

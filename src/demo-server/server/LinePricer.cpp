@@ -1,0 +1,14 @@
+#include "demo-server/server/LinePricer.h"
+
+namespace tonvel {
+
+PricedLine LinePricer::price(const ServiceCustomer& customer, const ServiceProduct& product, Currency) const {
+  PricedLine p;
+  p.basePrice = product.basePrice;
+  p.salePrice = product.basePrice;
+  p.discountLevel = customer.discountPercent;
+  p.finalPrice = (Exact(product.basePrice) * (Exact(100) - Exact(customer.discountPercent)) / Exact(100)).round();
+  return p;
+}
+
+} // namespace tonvel

@@ -1,0 +1,44 @@
+#pragma once
+// The failures and notices the demo server can be told to answer with, so
+// that each case the client must handle can be shown and tested. Set from
+// the command line, or by a test on a running server (DemoServer::setScenario).
+
+#include <cstdint>
+#include <string>
+
+namespace tonvel {
+
+struct ScenarioSwitches {
+  // Every ordering request is answered with UpdateRequired and GetUpdate
+  // serves an installer; with updateEmpty its stream is empty.
+  bool updateRequired = false;
+  bool updateEmpty = false;
+  // Every ordering request is answered with InvalidSession.
+  bool invalidSession = false;
+  // Every ordering request fails with an exception that carries the
+  // invalid-login marker.
+  bool invalidLogin = false;
+  // Successful answers become SuccessNotify with this text.
+  std::string successNotify;
+  // Every ordering request fails with an exception of this text.
+  std::string serverException;
+  // The login answer says the server runs in test mode.
+  bool testMode = false;
+  // System message of the login answer: level 1 information, 2 warning,
+  // 3 error; none while the text is empty.
+  std::int32_t systemMessageLevel = 0;
+  std::string systemMessage;
+  // The login answer carries an overdue notice.
+  bool overdue = false;
+  // Each request waits this long before it is answered.
+  std::int32_t delayMs = 0;
+  // The first connections (this many) are closed without an answer.
+  std::int32_t dropConnections = 0;
+
+  // Upper bounds of the numeric switches and texts.
+  static constexpr std::int32_t MaxDelayMs = 60000;
+  static constexpr std::int32_t MaxDropConnections = 1000;
+  static constexpr std::size_t MaxTextLength = 2000;
+};
+
+} // namespace tonvel

@@ -1,0 +1,487 @@
+// The demo server's services as the client sees them, over HTTPS on
+// 127.0.0.1 through the client's own channel and proxies.
+
+#include "DemoServerFixture.h"
+#include "StreamProbe.h"
+#include "demo-server/server/DemoServiceState.h"
+#include "remote/channel/HttpGet.h"
+#include "remote/channel/TransportError.h"
+#include "remote/contracts/ContractHelpers.h"
+
+#include <algorithm>
+#include <set>
+#include <filesystem>
+
+namespace tonvel::testing {
+namespace {
+
+class DemoServerTest : public DemoServerFixture {};
+
+std::string param(const tvRTServerInfo& info, std::int32_t id) {
+  for (const tvRTParamItem& p : info.ParamList)
+    if (p.ParamID == id) return p.ParamValue.isText() ? p.ParamValue.text() : std::to_string(p.ParamValue.asInt64());
+  return "<absent>";
+}
+
+TEST_F(DemoServerTest, FirstStartCreatesTheCaWhichTheClientChannelTrusts) {
+  EXPECT_TRUE(std::filesystem::exists(server().caFile()));
+  EXPECT_EQ(server().caFile().parent_path(), dataFolder() / "tls");
+  EXPECT_EQ(server().b2bUrl().rfind("https://127.0.0.1:", 0), 0u);
+  EXPECT_NE(server().b2bUrl().find("/TonvelTARVO/bin"), std::string::npos);
+  EXPECT_NE(server().docUrl().find("/TonvelDocServer/bin"), std::string::npos);
+
+  client().login("demo", "demo");
+  EXPECT_TRUE(client().b2bChannel().lastConnectionVerified());
+}
+
+TEST_F(DemoServerTest, ChannelWithoutTheCaRefusesTheServer) {
+  TRemoteService channel(server().b2bUrl(), "B2BService");
+  EXPECT_THROW(channel.post({1, 2, 3}), TransportError);
+}
+
+TEST_F(DemoServerTest, CustomerLoginCarriesSessionDataAndServerSettings) {
+  Credentials c{"demo", "demo"};
+  Struct<tvRTLoginResponse> response;
+  const auto result = client().login(c, response);
+  ASSERT_EQ(result->ResultType, tvResultType_Success) << result->ResultText;
+
+  const tvRTSessionData& s = *response->SessionData;
+  EXPECT_EQ(s.User->UserID, 0) << "a customer's own login carries user id 0";
+  EXPECT_NE(s.User->AccessID, 0);
+  EXPECT_EQ(s.User->LoginType, LoginTypeCustomer);
+  EXPECT_TRUE(s.User->BudgetEnabled);
+  EXPECT_EQ(s.Customer->CDo, DemoCdo);
+  EXPECT_EQ(s.Customer->Name, "Barvy Demo s.r.o.");
+  EXPECT_TRUE(HasCustomerFlag(*s.Customer, tvCustomerFlag_ExportDatabase));
+  EXPECT_TRUE(HasCustomerFlag(*s.Customer, tvCustomerFlag_PovolitAkce));
+  EXPECT_FALSE(HasCustomerFlag(*s.Customer, tvCustomerFlag_OrderDisabled));
+  EXPECT_TRUE(s.Customer->SaleBudget->Enabled);
+  EXPECT_GT(s.Customer->Payment->NextShippingDay.days(), DateTime::today().days());
+  EXPECT_TRUE(HasNetwork(*s.Membership, 3));
+  EXPECT_EQ(BenefitCurrentValue(*s.Benefit, 7), Currency::fromInt(120));
+  ASSERT_EQ(s.Stock->StockList.size(), 2u);
+  EXPECT_EQ(s.Stock->StockList[0].FieldName, "SKL_SBB");
+
+  // Discounts: the rows of every customer (CDo 0) and the customer's own.
+  const StreamTable rabat = ReadStream(s.Rabat->RabatDataSet->DataSetStream);
+  ASSERT_EQ(rabat.rows.size(), 2u);
+  EXPECT_EQ(s.Rabat->RabatDataSet->Records, 2);
+  EXPECT_EQ(rabat.value(0, "CDo"), "0");
+  EXPECT_EQ(rabat.value(1, "CDo"), std::to_string(DemoCdo));
+
+  // Open invoices, with the overdue one.
+  const StreamTable saldo = ReadStream(s.InvoiceBalance->InvoiceDataSet->DataSetStream);
+  ASSERT_EQ(saldo.rows.size(), 1u);
+  EXPECT_EQ(saldo.value(0, "RID"), std::to_string(OpenInvoiceRid));
+  EXPECT_EQ(s.InvoiceBalance->OverdueTotal, Currency::fromInt(360));
+  EXPECT_TRUE(s.InvoiceBalance->SuppressMessage) << "no overdue notice unless switched on";
+
+  const tvRTServerInfo& info = *response->ServerInfo;
+  EXPECT_EQ(param(info, 30), server().docUrl());
+  EXPECT_EQ(param(info, 40), "45");
+  EXPECT_TRUE(info.SystemMessage.empty());
+  EXPECT_FALSE(info.K2TestMode);
+}
+
+TEST_F(DemoServerTest, WrongPasswordOrUnknownUserIsAnInvalidLogin) {
+  for (const auto& [user, password] : std::vector<std::pair<std::string, std::string>>{
+           {"demo", "wrong"}, {"demo", ""}, {"nobody", "nobody"}, {"", ""}, {"DEMO", "demo"}}) {
+    Struct<tvRTLoginResponse> response;
+    const auto result = client().login(Credentials{user, password}, response);
+    EXPECT_EQ(result->ResultType, tvResultType_InvalidLogin) << user << "/" << password;
+    EXPECT_FALSE(result->ResultText.empty());
+  }
+}
+
+TEST_F(DemoServerTest, CustomerCannotLogInForAnotherCustomer) {
+  Struct<tvRTLoginResponse> response;
+  EXPECT_EQ(client().login(Credentials{"demo", "demo", BlockedCdo}, response)->ResultType, tvResultType_InvalidLogin);
+  EXPECT_EQ(client().login(Credentials{"demo", "demo", DemoCdo, RepresentativeId}, response)->ResultType,
+            tvResultType_InvalidLogin);
+}
+
+TEST_F(DemoServerTest, RequestsNeedTheSessionOfTheirLogin) {
+  const Credentials good = client().login("demo", "demo");
+  auto getData = [&](const Credentials& c) {
+    Struct<tvRTGetDataRequest> request;
+    c.fill(*request);
+    Struct<tvRTGetDataResponse> response;
+    return client().b2b().GetData(request, response)->ResultType;
+  };
+  EXPECT_EQ(getData(good), tvResultType_Success);
+
+  Credentials unknownSession = good;
+  unknownSession.accessId += 1;
+  EXPECT_EQ(getData(unknownSession), tvResultType_InvalidSession);
+  Credentials otherCustomer = good;
+  otherCustomer.cdo = BlockedCdo;
+  EXPECT_EQ(getData(otherCustomer), tvResultType_InvalidSession);
+  Credentials wrongPassword = good;
+  wrongPassword.password = "x";
+  EXPECT_EQ(getData(wrongPassword), tvResultType_InvalidLogin);
+  // Another user's credentials on this session.
+  Credentials otherUser = good;
+  otherUser.username = otherUser.password = "blokace";
+  EXPECT_EQ(getData(otherUser), tvResultType_InvalidSession);
+}
+
+TEST_F(DemoServerTest, SessionsDoNotSurviveARestart) {
+  const Credentials c = client().login("demo", "demo");
+  restartServer();
+  Struct<tvRTGetDocListRequest> request;
+  c.fill(*request);
+  request->DocType = 102;
+  Struct<tvRTGetDocListResponse> response;
+  EXPECT_EQ(client().b2b().GetDocList(request, response)->ResultType, tvResultType_InvalidSession);
+}
+
+TEST_F(DemoServerTest, GetDataHandsOutTheTableFilesUnchanged) {
+  const Credentials c = client().login("demo", "demo");
+  Struct<tvRTGetDataRequest> request;
+  c.fill(*request);
+  Struct<tvRTGetDataResponse> response;
+  ASSERT_EQ(client().b2b().GetData(request, response)->ResultType, tvResultType_Success);
+  const DemoServiceData data = TinyServiceData();
+  ASSERT_EQ(response->DataFiles.size(), data.tableFiles.size());
+  for (std::size_t i = 0; i < data.tableFiles.size(); ++i) {
+    EXPECT_EQ(response->DataFiles[i].DataFileID, static_cast<tvDataFileID>(data.tableFiles[i].fileId));
+    EXPECT_EQ(response->DataFiles[i].DataStream, data.tableFiles[i].bytes);
+    bool hasTime = false;
+    for (const tvRTParamItem& p : response->DataFiles[i].ParamList)
+      if (p.ParamName == "FileTime") hasTime = p.ParamValue.asDateTime().days() == data.tableFiles[i].fileTime.days();
+    EXPECT_TRUE(hasTime);
+  }
+}
+
+// --- customer list for staff
+
+struct Page {
+  std::vector<std::string> cdos;
+  std::vector<std::string> keys;
+  bool eof = false;
+  tvResultType result = tvResultType_Error;
+};
+
+class CustomerListTest : public DemoServerFixture {
+protected:
+  Page fetch(const std::string& user, const std::string& field, Variant from, bool next = false,
+             std::string fulltext = {}, Variant primaryKey = Variant::null()) {
+    Struct<tvRTFetchNextRequest> request;
+    Credentials{user, user}.fill(*request);
+    request->ModuleID = tvModuleID_ZAKAZNIK;
+    request->FieldName = field;
+    request->FromValue = std::move(from);
+    request->PrimaryKey = std::move(primaryKey);
+    request->FetchNext = next;
+    request->FulltextKey = std::move(fulltext);
+    Struct<tvRTFetchNextResponse> response;
+    client().setHeaders(user, user);
+    Page page;
+    page.result = client().b2b().FetchNext(request, response)->ResultType;
+    if (page.result != tvResultType_Success) return page;
+    const StreamTable t = ReadStream(response->DataSet->DataSetStream);
+    EXPECT_EQ(static_cast<std::size_t>(response->DataSet->Records), t.rows.size());
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      page.cdos.push_back(t.value(r, "CDo"));
+      page.keys.push_back(t.value(r, field));
+      EXPECT_EQ(t.value(r, "UID"), user == "zastupce" ? std::to_string(RepresentativeId) : "502");
+    }
+    page.eof = response->DataSet->Eof;
+    EXPECT_EQ(response->SessionData->User->LoginType, user == "zastupce" ? 2 : 3);
+    return page;
+  }
+};
+
+TEST_F(CustomerListTest, PagesFollowEachOtherInOrderUntilEof) {
+  std::vector<std::string> all;
+  Page page = fetch("zastupce", "Fir", Variant::null());
+  ASSERT_EQ(page.result, tvResultType_Success);
+  int pages = 1;
+  all = page.keys;
+  while (!page.eof && pages < 10) {
+    page = fetch("zastupce", "Fir", Variant::fromText(all.back()), true, {},
+                 Variant::fromInt32(std::stoi(page.cdos.back())));
+    all.insert(all.end(), page.keys.begin(), page.keys.end());
+    ++pages;
+  }
+  EXPECT_TRUE(page.eof);
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(FillerCustomers + 3));
+  EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size()) << "no row twice";
+}
+
+TEST_F(CustomerListTest, StartsAtTheValueSearchesFullTextAndSortsByEachColumn) {
+  Page page = fetch("referent", "Fir", Variant::fromText("firma 100"));
+  ASSERT_FALSE(page.keys.empty());
+  EXPECT_EQ(page.keys.front(), "Firma 100") << "case-blind start";
+
+  page = fetch("referent", "Zkr", Variant::null(), false, "demo");
+  EXPECT_EQ(page.cdos, (std::vector<std::string>{std::to_string(DemoCdo), std::to_string(BranchCdo)}));
+  EXPECT_TRUE(page.eof);
+
+  page = fetch("referent", "ICO", Variant::fromText("5"));
+  ASSERT_FALSE(page.keys.empty());
+  EXPECT_EQ(page.keys.front(), "50000001");
+
+  page = fetch("referent", "Fir", Variant::fromText("zzz"));
+  EXPECT_TRUE(page.keys.empty());
+  EXPECT_TRUE(page.eof);
+}
+
+TEST_F(CustomerListTest, OnlyStaffMaySearchAndOnlyByKnownColumns) {
+  EXPECT_EQ(fetch("demo", "Fir", Variant::null()).result, tvResultType_Error);
+  EXPECT_EQ(fetch("zastupce", "Heslo", Variant::null()).result, tvResultType_Error);
+  Struct<tvRTFetchNextRequest> request;
+  Credentials{"zastupce", "bad"}.fill(*request);
+  request->FieldName = "Fir";
+  Struct<tvRTFetchNextResponse> response;
+  EXPECT_EQ(client().b2b().FetchNext(request, response)->ResultType, tvResultType_InvalidLogin);
+}
+
+TEST_F(CustomerListTest, StaffLogsInForTheChosenCustomer) {
+  const Credentials c = client().login("zastupce", "zastupce", BranchCdo, RepresentativeId);
+  EXPECT_EQ(c.cdo, BranchCdo);
+  EXPECT_EQ(c.userId, RepresentativeId);
+  Struct<tvRTLoginResponse> response;
+  EXPECT_EQ(client().login(Credentials{"zastupce", "zastupce"}, response)->ResultType, tvResultType_InvalidLogin)
+      << "staff must name a customer";
+  EXPECT_EQ(client().login(Credentials{"zastupce", "zastupce", 424242}, response)->ResultType,
+            tvResultType_InvalidLogin);
+
+  // The branch gets its head office's discount rows too.
+  ASSERT_EQ(client().login(Credentials{"zastupce", "zastupce", BranchCdo, RepresentativeId}, response)->ResultType,
+            tvResultType_Success);
+  const StreamTable rabat = ReadStream(response->SessionData->Rabat->RabatDataSet->DataSetStream);
+  EXPECT_EQ(rabat.rows.size(), 2u);
+  EXPECT_EQ(response->SessionData->User->LoginType, LoginTypeSalesRepresentative);
+}
+
+// --- documents
+
+class DocumentsTest : public DemoServerFixture {
+protected:
+  void SetUp() override {
+    DemoServerFixture::SetUp();
+    credentials = client().login("demo", "demo");
+  }
+  std::pair<tvResultType, StreamTable> list(std::int32_t type, DateTime from, DateTime to) {
+    Struct<tvRTGetDocListRequest> request;
+    credentials.fill(*request);
+    request->DocType = type;
+    request->DocDateFrom = from;
+    request->DocDateTo = to;
+    Struct<tvRTGetDocListResponse> response;
+    const tvResultType r = client().b2b().GetDocList(request, response)->ResultType;
+    if (r != tvResultType_Success) return {r, {}};
+    return {r, ReadStream(response->DocListDataSet->DataSetStream)};
+  }
+  Struct<tvRTGetDocumentResponse> document(std::int32_t type, std::int64_t rid, tvResultType expected = tvResultType_Success) {
+    Struct<tvRTGetDocumentRequest> request;
+    credentials.fill(*request);
+    request->DocType = type;
+    request->DocRID = rid;
+    Struct<tvRTGetDocumentResponse> response;
+    EXPECT_EQ(client().b2b().GetDocument(request, response)->ResultType, expected);
+    return response;
+  }
+  static DateTime daysAgo(int n) { return DateTime::fromDays(DateTime::today().days() - n); }
+  Credentials credentials;
+};
+
+TEST_F(DocumentsTest, ListsByKindAndPeriod) {
+  auto [r, orders] = list(1, daysAgo(30), DateTime::today());
+  ASSERT_EQ(r, tvResultType_Success);
+  ASSERT_EQ(orders.rows.size(), 1u);
+  EXPECT_EQ(orders.value(0, "RID"), std::to_string(OrderRid));
+  for (const char* column : {"StatusText", "Doklad", "ZpP", "Netto", "DVyst", "FAP", "Brutto", "Doplatit", "DSpla", "Prodleni"})
+    EXPECT_GE(orders.column(column), 0) << column;
+
+  auto [r2, invoices] = list(2, daysAgo(30), DateTime::today());
+  ASSERT_EQ(invoices.rows.size(), 1u) << "the invoice of 40 days ago lies outside";
+  auto [r3, older] = list(2, daysAgo(365), DateTime::today());
+  EXPECT_EQ(older.rows.size(), 2u);
+  auto [r4, open] = list(102, DateTime(), DateTime());
+  ASSERT_EQ(open.rows.size(), 1u) << "only the customer's own open invoice";
+  EXPECT_EQ(open.value(0, "RID"), std::to_string(OpenInvoiceRid));
+  EXPECT_EQ(open.value(0, "Prodleni"), "26");
+  EXPECT_EQ(list(77, DateTime(), DateTime()).first, tvResultType_Error);
+}
+
+void expectValidPdf(const std::vector<std::uint8_t>& bytes) {
+  const std::string pdf = text(bytes);
+  ASSERT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+  const auto startxref = pdf.rfind("startxref\n");
+  ASSERT_NE(startxref, std::string::npos);
+  const std::size_t xref = std::stoul(pdf.substr(startxref + 10));
+  ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+}
+
+TEST_F(DocumentsTest, CopiesArePdfFilesOfTheCustomersOwnDocuments) {
+  auto invoice = document(2, OpenInvoiceRid);
+  EXPECT_EQ(invoice->DocumentFileName, "Faktura-FV2026-000010.pdf");
+  expectValidPdf(invoice->DocumentDataStream);
+  auto statement = document(101, 0);
+  expectValidPdf(statement->DocumentDataStream);
+  EXPECT_NE(text(statement->DocumentDataStream).find("FV2026/000010"), std::string::npos);
+
+  document(2, OtherCustomersInvoiceRid, tvResultType_Error);
+  document(1, OpenInvoiceRid, tvResultType_Error);  // an invoice is no order
+  document(2, 999999, tvResultType_Error);
+}
+
+// --- orders
+
+Struct<tvRTSaleItem> saleItem(std::int32_t id, const char* qty) {
+  Struct<tvRTSaleItem> item;
+  item->ID = id;
+  item->Qty = Currency::parse(qty);
+  item->PriceInfo->FinalPriceType = 3;
+  return item;
+}
+
+TEST_F(DemoServerTest, UpdateOrderPricesLinesAndReportsStockPerWarehouse) {
+  const Credentials c = client().login("demo", "demo");
+  Struct<tvRTUpdateOrderRequest> request;
+  c.fill(*request);
+  request->StockID = 1;
+  request->Items.add(*saleItem(10, "2"));
+  request->Items.add(*saleItem(999, "1"));
+  request->Items.add(*saleItem(30, "1"));
+  Struct<tvRTUpdateOrderResponse> response;
+  ASSERT_EQ(client().b2b().UpdateOrder(request, response)->ResultType, tvResultType_Success);
+  ASSERT_EQ(response->Items.size(), 2u) << "an unknown product is left out";
+  const tvRTSaleItem& first = response->Items[0];
+  EXPECT_EQ(first.ID, 10);
+  EXPECT_EQ(first.PriceInfo->BasePrice, Currency::parse("12.50"));
+  EXPECT_EQ(first.Price, Currency::parse("11.25")) << "10 % off";
+  EXPECT_EQ(first.PriceInfo->FinalPrice, first.Price);
+  EXPECT_EQ(first.PriceInfo->FinalPriceType, 3) << "what the server does not price travels back";
+  ASSERT_EQ(first.StockList.size(), 2u);
+  EXPECT_EQ(first.StockList[0].FieldName, "SKL_SBB");
+  EXPECT_EQ(first.StockList[0].StockDisp, Currency::fromInt(40));
+  EXPECT_EQ(first.StockList[1].StockDisp, Currency::fromInt(5));
+  // 21.0001 less 10 %: 18.90009, rounded once.
+  EXPECT_EQ(response->Items[1].Price, Currency::parse("18.9001"));
+  EXPECT_EQ(response->Items[1].StockList[1].StockDisp, Currency()) << "no figure means no stock";
+}
+
+Struct<tvRTSaveOrderRequest> orderOf(const Credentials& c, std::string ref) {
+  Struct<tvRTSaveOrderRequest> request;
+  c.fill(*request);
+  request->StockID = 1;
+  request->OrderRef = std::move(ref);
+  request->Items.add(*saleItem(10, "2"));
+  request->Items.add(*saleItem(20, "1.5"));
+  request->FinalPrice = Currency::parse("37.485");
+  return request;
+}
+
+TEST_F(DemoServerTest, SaveOrderNumbersOrdersAndKeepsThemAcrossARestart) {
+  Credentials c = client().login("demo", "demo");
+  Struct<tvRTSaveOrderResponse> first;
+  ASSERT_EQ(client().b2b().SaveOrder(orderOf(c, "x'); DROP TABLE orders;--"), first)->ResultType, tvResultType_Success);
+  const std::string year = std::to_string(DateTime::today().decode().year);
+  EXPECT_EQ(first->ZakDocID, year + "/0001");
+  Struct<tvRTSaveOrderResponse> second;
+  ASSERT_EQ(client().b2b().SaveOrder(orderOf(c, "second"), second)->ResultType, tvResultType_Success);
+  EXPECT_EQ(second->ZakDocID, year + "/0002");
+  EXPECT_NE(first->ZakRID, second->ZakRID);
+
+  restartServer();
+  c = client().login("demo", "demo");
+  Struct<tvRTSaveOrderResponse> third;
+  ASSERT_EQ(client().b2b().SaveOrder(orderOf(c, "third"), third)->ResultType, tvResultType_Success);
+  EXPECT_EQ(third->ZakDocID, year + "/0003");
+
+  // The orders received are in the order list and print as PDF.
+  Struct<tvRTGetDocListRequest> list;
+  c.fill(*list);
+  list->DocType = 1;
+  list->DocDateFrom = DateTime::fromDays(DateTime::today().days() - 30);
+  list->DocDateTo = DateTime::today();
+  Struct<tvRTGetDocListResponse> listed;
+  ASSERT_EQ(client().b2b().GetDocList(list, listed)->ResultType, tvResultType_Success);
+  const StreamTable rows = ReadStream(listed->DocListDataSet->DataSetStream);
+  ASSERT_EQ(rows.rows.size(), 4u);
+  EXPECT_EQ(rows.value(3, "Doklad"), year + "/0003");
+
+  Struct<tvRTGetDocumentRequest> copy;
+  c.fill(*copy);
+  copy->DocType = 1;
+  copy->DocRID = first->ZakRID;
+  Struct<tvRTGetDocumentResponse> pdf;
+  ASSERT_EQ(client().b2b().GetDocument(copy, pdf)->ResultType, tvResultType_Success);
+  expectValidPdf(pdf->DocumentDataStream);
+  EXPECT_NE(text(pdf->DocumentDataStream).find("DROP TABLE"), std::string::npos) << "the reference kept as text";
+}
+
+TEST_F(DemoServerTest, SaveOrderRefusesBlockedCustomersEmptyOrdersAndUnknownGoods) {
+  const Credentials blocked = client().login("blokace", "blokace");
+  Struct<tvRTSaveOrderResponse> response;
+  EXPECT_EQ(client().b2b().SaveOrder(orderOf(blocked, "b"), response)->ResultType, tvResultType_Error);
+
+  const Credentials c = client().login("demo", "demo");
+  Struct<tvRTSaveOrderRequest> empty;
+  c.fill(*empty);
+  EXPECT_EQ(client().b2b().SaveOrder(empty, response)->ResultType, tvResultType_Error);
+  auto unknown = orderOf(c, "u");
+  unknown->Items.add(*saleItem(999, "1"));
+  EXPECT_EQ(client().b2b().SaveOrder(unknown, response)->ResultType, tvResultType_Error);
+  auto zero = orderOf(c, "z");
+  zero->Items.add(*saleItem(10, "0"));
+  EXPECT_EQ(client().b2b().SaveOrder(zero, response)->ResultType, tvResultType_Error);
+}
+
+// --- document service and files
+
+TEST_F(DemoServerTest, DocServiceListsPicturesAndSheetsThatDownload) {
+  Struct<dsRTGetDocListRequest> request;
+  request->Product->ProductID = 20;
+  request->Product->DataSource = "TARVO";
+  request->ClientWidth = 300;
+  request->ClientHeight = 200;
+  Struct<dsRTGetDocListResponse> response;
+  ASSERT_TRUE(client().doc().GetDocList(request, response));
+  EXPECT_EQ(response->Product->ProductID, 20);
+  EXPECT_EQ(response->Product->DataSource, "TARVO");
+  ASSERT_EQ(response->Pictures.size(), 2u);
+  ASSERT_EQ(response->DataSheets.size(), 1u);
+  ASSERT_EQ(response->SafetySheets.size(), 1u);
+  EXPECT_EQ(response->Pictures[0].FileName, "20-1.png");
+
+  HttpGetOptions options;
+  options.tls.extraCaFile = server().caFile();
+  const HttpGetResult picture = HttpGet(response->Pictures[0].FileURL, options);
+  EXPECT_TRUE(picture.verified);
+  ASSERT_GT(picture.body.size(), 33u);
+  const std::string png = text(picture.body);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  expectValidPdf(HttpGet(response->DataSheets[0].FileURL, options).body);
+
+  try {
+    HttpGet(server().docUrl().substr(0, server().docUrl().find("/Tonvel")) + "/pictures/999-1.png", options);
+    ADD_FAILURE() << "an unknown product has no picture";
+  } catch (const TransportError& e) {
+    EXPECT_EQ(e.kind(), TransportError::Kind::HttpStatus);
+  }
+
+  request->Product->ProductID = 999;
+  ASSERT_TRUE(client().doc().GetDocList(request, response)) << "an unknown product is a valid, empty answer";
+  EXPECT_TRUE(response->Pictures.empty());
+}
+
+TEST_F(DemoServerTest, EveryRequestIsLoggedWithoutPasswords) {
+  client().login("demo", "demo");
+  Struct<tvRTLoginResponse> response;
+  client().login(Credentials{"demo", "secret-password"}, response);
+  const auto lines = logLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("B2B Login user=demo result=tvResultType_Success"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("tvResultType_InvalidLogin"), std::string::npos) << lines[1];
+  for (const std::string& l : lines) EXPECT_EQ(l.find("secret-password"), std::string::npos);
+}
+
+} // namespace
+} // namespace tonvel::testing
