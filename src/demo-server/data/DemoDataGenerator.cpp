@@ -311,12 +311,14 @@ void DemoDataGenerator::Sales() {
           }
         } else {
           // Including the sprays and thinners, whose action prices carry the fixed fee.
+          bool retailShown = false;
           for (size_t i : Choose(rnd, 70, 6, [&](const ProductInfo& p) { return priced(p); })) {
             ProductInfo& p = products_[i];
             addItem(p, 1, actionPrice(p, 90));
             if (rnd.Chance(40)) addItem(p, std::max(p.Baleni, 2) * 2, actionPrice(p, 85));
             if (rnd.Chance(15)) addItem(p, p.Paleta, actionPrice(p, 78));
-            if (h.RID == 9001 && rnd.Chance(50)) {
+            if (h.RID == 9001 && (rnd.Chance(50) || !retailShown)) {
+              retailShown = true;
               p.CenaV13 = PercentOf(p.CenaV12, 90);
               p.Flagy |= BitRetailAction;
             }

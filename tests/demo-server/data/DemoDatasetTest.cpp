@@ -162,6 +162,17 @@ TEST_P(DemoCoverageTest, EveryPricingRuleHasRowsAndNoRowIsFaulty) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DemoCoverageTest, ::testing::Values(200, 3000));
 
+// Every case is placed on purpose, not left to the draw: other seeds at the
+// smallest size cover everything too.
+TEST(DemoCoverage, HoldsForOtherSeedsAtTheSmallestSize) {
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    DemoDatasetOptions o = Small(seed);
+    o.ProductCount = DemoDataset::MinProducts;
+    const DemoCoverage cov = CheckDemoCoverage(DemoDataset(o));
+    EXPECT_TRUE(cov.Complete()) << "seed " << seed << ": " << Join(cov.Missing()) << " / " << Join(cov.Faults);
+  }
+}
+
 TEST(DemoCoverage, NoticesMissingRulesAndFaults) {
   DemoCoverage cov;
   cov.Rules = {{"a", 1}, {"b", 0}};
