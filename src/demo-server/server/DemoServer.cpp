@@ -30,6 +30,9 @@ constexpr const char* Host = "127.0.0.1";
 // Each keep-alive connection holds a worker while it is open.
 constexpr std::size_t WorkerThreads = 32;
 constexpr std::uint32_t PictureSize = 240;
+// Largest request body and largest inflated message accepted; an order of
+// ten thousand lines stays far below.
+constexpr std::size_t MaxRequestBytes = std::size_t{64} << 20;
 
 std::string formatTime() { return DateTime::now().format("yyyy-mm-dd hh:nn:ss.zzz"); }
 
@@ -100,6 +103,7 @@ struct DemoServer::Impl {
     // The library takes ownership of the queue it is handed.
     s->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };
     s->set_keep_alive_timeout(1);
+    s->set_payload_max_length(MaxRequestBytes);
     s->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
       if (state->takeDroppedConnection()) {
         write("DROP " + req.method + " " + req.path + " (connection closed without an answer)");
@@ -114,7 +118,7 @@ struct DemoServer::Impl {
       return httplib::Server::HandlerResponse::Unhandled;
     });
     s->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-      write("GET " + req.path + " result=" + std::to_string(res.status));
+      write(req.method + " " + req.path + " result=" + std::to_string(res.status));
     });
     return s;
   }
@@ -131,12 +135,19 @@ struct DemoServer::Impl {
     return port;
   }
 
+  static MessageLimits limits() {
+    MessageLimits l;
+    l.maxInflatedSize = MaxRequestBytes;
+    return l;
+  }
+
   void serveB2B(const httplib::Request& req, httplib::Response& res) {
     RequestIdentity identity{req.get_header_value("Username"), req.get_header_value("Password"),
                              req.get_header_value("UpdateMode") == "1"};
     RequestRecord record;
     B2BHandler handler(*state, identity, record);
     ServiceDispatcher dispatcher;
+    dispatcher.setMessageLimits(limits());
     addB2BService(dispatcher, handler);
     const Bytes answer = dispatcher.dispatch(
         std::span(reinterpret_cast<const std::uint8_t*>(req.body.data()), req.body.size()));
@@ -147,6 +158,7 @@ struct DemoServer::Impl {
     RequestRecord record;
     DocHandler handler(*state, state->documentFileBaseUrl(), record);
     ServiceDispatcher dispatcher;
+    dispatcher.setMessageLimits(limits());
     addDocService(dispatcher, handler);
     const Bytes answer = dispatcher.dispatch(
         std::span(reinterpret_cast<const std::uint8_t*>(req.body.data()), req.body.size()));

@@ -61,7 +61,7 @@ void DemoServerFixture::startServer(const ScenarioSwitches& scenario) {
   settings.b2bPort = 0;
   settings.docPort = 0;
   settings.scenario = scenario;
-  server_ = std::make_unique<DemoServer>(settings, TinyServiceData(), [this](std::string_view line) {
+  server_ = std::make_unique<DemoServer>(settings, makeData(), [this](std::string_view line) {
     std::lock_guard lock(logMutex_);
     log_.emplace_back(line);
   });

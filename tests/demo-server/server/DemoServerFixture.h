@@ -80,6 +80,9 @@ protected:
   std::filesystem::path dataFolder() const { return folder_.path() / "data"; }
   std::vector<std::string> logLines();
 
+  // The data the server answers from; the tiny test set unless a fixture says otherwise.
+  virtual DemoServiceData makeData() { return TinyServiceData(); }
+
   // Scenario switches on the running server.
   void setScenario(const ScenarioSwitches& s) { server_->setScenario(s); }
 

@@ -39,6 +39,19 @@ TEST_F(DemoServerTest, ChannelWithoutTheCaRefusesTheServer) {
   EXPECT_THROW(channel.post({1, 2, 3}), TransportError);
 }
 
+TEST_F(DemoServerTest, BrokenMessagesGetAnExceptionMessageAndServiceGoesOn) {
+  ChannelSettings settings;
+  settings.tls.extraCaFile = server().caFile();
+  TRemoteService channel(server().b2bUrl(), "B2BService", settings);
+  for (const Bytes& broken : {Bytes{}, Bytes{'R', 'O', '1', '0', '7'}, Bytes(300, 0xFF)}) {
+    const Bytes answer = channel.post(broken);
+    ASSERT_GT(answer.size(), 7u);
+    EXPECT_EQ(std::string(answer.begin(), answer.begin() + 5), "RO107");
+    EXPECT_EQ(answer[6], 1) << "an exception message";
+  }
+  client().login("demo", "demo");
+}
+
 TEST_F(DemoServerTest, CustomerLoginCarriesSessionDataAndServerSettings) {
   Credentials c{"demo", "demo"};
   Struct<tvRTLoginResponse> response;
