@@ -13,11 +13,18 @@ TMainDM::~TMainDM() { DataModuleDestroy(); }
 std::string TMainDM::ConfigFileName() const { return Paths().LocalDBDir + "Config"; }
 
 void TMainDM::DataModuleCreate() {
+  CreateRemoteServices();
   GlobalConfig = LoadGlobalConfig(ConfigFileName());
+  if (!GlobalConfig->fDocServiceURL.empty()) SetDocServerURL(GlobalConfig->fDocServiceURL);
+  else GlobalConfig->fDocServiceURL = DefaultDocServerURL;
+  ApplyChannelSettings();
   MachineKey = InitMachineKey(GlobalConfig->fInternalGUID);
+  SystemInfo.InternalGUID = GlobalConfig->fInternalGUID;
+  SystemInfo.MachineGUID = MachineKey;
 }
 
 void TMainDM::DataModuleDestroy() {
+  LaunchPendingUpdate();
   if (GlobalConfig) SaveGlobalConfig(*GlobalConfig, ConfigFileName());
 }
 
@@ -57,6 +64,17 @@ void TMainDM::ResetChangeID() {
   DataChangeID = 0;
   TotalChangeID = 0;
   BackupChangeID = 0;
+}
+
+void TMainDM::ResetUserLogin() {
+  Ticker = 0;
+  LoggedIn = false;
+  ProfileActive = false;
+  LoginParams.CDo = 0;
+  LoginParams.UserID = 0;
+  LoginParams.Username.clear();
+  LoginParams.Password.clear();
+  RefreshForm();
 }
 
 void TMainDM::DisconnectUser() {

@@ -9,7 +9,13 @@
 // message-dialog convention.
 
 #include "client/GlobalConfig.h"
+#include "client/LoginParams.h"
+#include "client/RequestType.h"
 #include "common/DateTime.h"
+#include "common/ProgressSink.h"
+#include "remote/channel/TRemoteService.h"
+#include "remote/contracts/FunctionTransport.h"
+#include "remote/contracts/TB2BService_Proxy.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,12 +34,25 @@ public:
   TMainDM(const TMainDM&) = delete;
   TMainDM& operator=(const TMainDM&) = delete;
 
+  // Built-in addresses of the distributor's services (reserved names that
+  // never resolve: a real installation sets its server).
+  static constexpr const char* DefaultServerURL = "https://b2b.tonvel.invalid:1225/TonvelTARVO/bin";
+  static constexpr const char* DefaultDocServerURL = "https://doc.tonvel.invalid:1224/TonvelDocServer/bin";
+
   // Process-wide state kept by the data module.
   std::unique_ptr<TpGlobalConfig> GlobalConfig;
   std::string MachineKey;
+  TLoginParams LoginParams;
+  TSystemInfo SystemInfo;
   bool LoggedIn = false;
   bool ProfileActive = false;
   bool UpdatePending = false;
+  std::string PendingUpdateFile;
+  // Set when an operation asked the program to end (a downloaded update).
+  bool TerminateRequested = false;
+  std::function<void()> OnTerminate;
+  // How long operations are shown; the windows install theirs.
+  std::shared_ptr<ProgressSink> Progress = std::make_shared<NullProgressSink>();
 
   int32_t Ticker = 0;
   DateTime FTimeStamp;
@@ -65,9 +84,65 @@ public:
 
   std::string ConfigFileName() const;
 
+  // The two server connections.
+  TRemoteService& RemoteService() { return *FRemoteService; }
+  TRemoteService& DocumentService() { return *FDocumentService; }
+  // The B2B connection's address; "<not assigned>" without a connection.
+  std::string ServerURL() const;
+  // An empty value means DefaultServerURL.
+  void SetServerURL(const std::string& url);
+  const std::string& DocServerURL() const { return FDocServerURL; }
+  void SetDocServerURL(const std::string& url);
+  // Applies the TLS settings (extra CA, untrusted authorities) to both connections.
+  void ApplyChannelSettings();
+  // The identity headers of every B2B request.
+  void OnServiceOpenConnection(HttpHeaders& headers) const;
+  void OnServiceProgress(ProgressType type, ProgressDirection direction, int64_t transferred, int64_t total);
+  void ShowProgress(bool cursorOnly);
+  void CloseProgress();
+  void RequestTerminate();
+
+  // One call of the ordering service: progress, the uniform dialogs on
+  // failure, log-out when the server refuses the login, and the update
+  // download when the server demands one. True when the server reported
+  // success. The request type must match the structures.
+  bool InvokeRequest(TRequestType type, const Struct<tvRTLoginRequest>& request, Struct<tvRTLoginResponse>& response,
+                     bool silent = false);
+  bool InvokeRequest(TRequestType type, const Struct<tvRTGetDataRequest>& request,
+                     Struct<tvRTGetDataResponse>& response, bool silent = false);
+  bool InvokeRequest(TRequestType type, const Struct<tvRTFetchNextRequest>& request,
+                     Struct<tvRTFetchNextResponse>& response, bool silent = false);
+  bool InvokeRequest(TRequestType type, const Struct<tvRTGetDocListRequest>& request,
+                     Struct<tvRTGetDocListResponse>& response, bool silent = false);
+  bool InvokeRequest(TRequestType type, const Struct<tvRTGetDocumentRequest>& request,
+                     Struct<tvRTGetDocumentResponse>& response, bool silent = false);
+  bool InvokeRequest(TRequestType type, const Struct<tvRTUpdateOrderRequest>& request,
+                     Struct<tvRTUpdateOrderResponse>& response, bool silent = false);
+  bool InvokeRequest(TRequestType type, const Struct<tvRTSaveOrderRequest>& request,
+                     Struct<tvRTSaveOrderResponse>& response, bool silent = false);
+  bool InvokeRequest(TRequestType type, Struct<tvRTGetUpdateResponse>& response, bool silent = false);
+
+  // Full log-out: session, login parameters and state; profiles, discounts
+  // and the cart stay.
+  void ResetUserLogin();
+
 private:
   void DataModuleCreate();
   void DataModuleDestroy();
+  void CreateRemoteServices();
+  bool Invoke(TRequestType type, const std::function<Struct<tvRTServiceResult>()>& call, bool silent);
+  void DownloadUpdate(TRequestType interruptedRequest);
+  void LaunchPendingUpdate();
+
+  std::unique_ptr<TRemoteService> FRemoteService;
+  std::unique_ptr<TRemoteService> FDocumentService;
+  std::unique_ptr<FunctionTransport> FB2BTransport;
+  std::unique_ptr<TB2BService_Proxy> FB2BProxy;
+  std::string FDocServerURL = DefaultDocServerURL;
+  bool FProgressVisible = false;
+  std::string FUpdatePassword;
+  std::string FUpdateParams;
+  std::string FUpdateMessage;
 };
 
 } // namespace tonvel
