@@ -14,7 +14,21 @@ namespace tonvel {
 
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   if (args.has("Batch")) SetBatchMode(true);
-  if (std::string url = args.value("ServerURL"); !url.empty()) dm.GlobalConfig->fServerURL = url;
+  if (std::string url = args.value("ServerURL"); !url.empty()) {
+    dm.SetServerURL(url);
+    dm.GlobalConfig->fServerURL = url;
+  }
+  if (std::string caFile = args.value("CAFile"); !caFile.empty()) {
+    dm.GlobalConfig->fCaFile = caFile;
+    dm.ApplyChannelSettings();
+  }
+  if (std::string username = args.value("Username"); !username.empty()) dm.LoginParams.Username = username;
+  // The environment keeps an unattended job's password out of the process list.
+  std::string password = args.value("Password");
+  if (password.empty()) {
+    if (const char* env = std::getenv("TONVEL_PASSWORD")) password = env;
+  }
+  if (!password.empty()) dm.LoginParams.Password = password;
   return -1;
 }
 

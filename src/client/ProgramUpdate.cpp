@@ -9,6 +9,8 @@
 #include "common/TonvelError.h"
 #include "crypto/EncryptedStream.h"
 
+#include <filesystem>
+
 namespace tonvel {
 
 void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
@@ -26,6 +28,9 @@ void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
       FUpdatePassword = update->UpdatePassword;
       PendingUpdateFile = Paths().UpdatesDir + SafeBaseName(update->UpdateFileName, "update.bin");
       WriteFileAtomically(PendingUpdateFile, update->UpdateStream);
+      // The installer is a program of its own.
+      std::filesystem::permissions(PendingUpdateFile, std::filesystem::perms::owner_exec,
+                                   std::filesystem::perm_options::add);
       done = true;
     }
   } catch (const std::exception& e) {

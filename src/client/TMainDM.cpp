@@ -17,10 +17,22 @@ void TMainDM::DataModuleCreate() {
   GlobalConfig = LoadGlobalConfig(ConfigFileName());
   if (!GlobalConfig->fDocServiceURL.empty()) SetDocServerURL(GlobalConfig->fDocServiceURL);
   else GlobalConfig->fDocServiceURL = DefaultDocServerURL;
+  if (!GlobalConfig->fServerURL.empty()) SetServerURL(GlobalConfig->fServerURL);
   ApplyChannelSettings();
   MachineKey = InitMachineKey(GlobalConfig->fInternalGUID);
   SystemInfo.InternalGUID = GlobalConfig->fInternalGUID;
   SystemInfo.MachineGUID = MachineKey;
+  CreateResultTables();
+  OpenLocalTables(MachineKey);
+  OpenDataTables();
+  DoOnDataReset();
+}
+
+void TMainDM::SaveTables(TTableList tables) { TDataTables::SaveTables(tables, MachineKey); }
+
+void TMainDM::ResetOrderData() {
+  TDataTables::ResetOrderData();
+  ResetChangeID();
 }
 
 void TMainDM::DataModuleDestroy() {

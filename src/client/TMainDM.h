@@ -8,6 +8,7 @@
 // user operation catches its own errors and reports them through the
 // message-dialog convention.
 
+#include "client/DataTables.h"
 #include "client/GlobalConfig.h"
 #include "client/LoginParams.h"
 #include "client/RequestType.h"
@@ -24,7 +25,7 @@
 
 namespace tonvel {
 
-class TMainDM {
+class TMainDM : public TDataTables {
 public:
   // Seconds of the inactivity timer after which an online login ends.
   static constexpr int32_t AutoLogoutSeconds = 5400;
@@ -83,6 +84,11 @@ public:
   void DisconnectUser();
 
   std::string ConfigFileName() const;
+
+  // Writes the chosen local tables (User and Rabat with the machine key).
+  void SaveTables(TTableList tables);
+  // Empties the cart and zeroes the change counters.
+  void ResetOrderData();
 
   // The two server connections.
   TRemoteService& RemoteService() { return *FRemoteService; }

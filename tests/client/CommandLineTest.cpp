@@ -24,3 +24,44 @@ TEST(CommandLine, BatchWithAValueIsNotTheBareWord) {
 
 } // namespace
 } // namespace tonvel
+
+#include "ClientTestSupport.h"
+#include "client/ClientApplication.h"
+#include "client/TMainDM.h"
+
+namespace tonvel {
+namespace {
+
+class ProcessCommandLineTest : public test::ClientFixture {};
+
+TEST_F(ProcessCommandLineTest, SwitchesReachTheConnectionAndTheLogin) {
+  TMainDM dm;
+  const std::string url = "https://127.0.0.1:1225/TonvelTARVO/bin";
+  EXPECT_EQ(ProcessCommandLine(dm, CommandLine({"serverurl=" + url, "CAFile=/tmp/ca.pem", "USERNAME=demo",
+                                                "Password=tajne"})),
+            -1);
+  EXPECT_EQ(dm.ServerURL(), url);
+  EXPECT_EQ(dm.GlobalConfig->fServerURL, url);
+  EXPECT_EQ(dm.GlobalConfig->fCaFile, "/tmp/ca.pem");
+  EXPECT_EQ(dm.RemoteService().settings().tls.extraCaFile, "/tmp/ca.pem");
+  EXPECT_EQ(dm.LoginParams.Username, "demo");
+  EXPECT_EQ(dm.LoginParams.Password, "tajne");
+  EXPECT_FALSE(BatchMode());
+
+  ProcessCommandLine(dm, CommandLine({"ServerURL="}));
+  EXPECT_EQ(dm.ServerURL(), url) << "an empty value leaves the address alone";
+}
+
+TEST_F(ProcessCommandLineTest, PasswordMayComeFromTheEnvironment) {
+  TMainDM dm;
+  setenv("TONVEL_PASSWORD", "z-prostredi", 1);
+  ProcessCommandLine(dm, CommandLine({"Batch"}));
+  EXPECT_EQ(dm.LoginParams.Password, "z-prostredi");
+  EXPECT_TRUE(BatchMode());
+  ProcessCommandLine(dm, CommandLine({"Password=na-radku"}));
+  EXPECT_EQ(dm.LoginParams.Password, "na-radku") << "the switch wins";
+  unsetenv("TONVEL_PASSWORD");
+}
+
+} // namespace
+} // namespace tonvel

@@ -5,7 +5,7 @@
 #include "remote/codec/StructRegistry.h"
 #include "remote/codec/StructType.h"
 #include "remote/codec/TextConversion.h"
-#include "remote/codec/Variant.h"
+#include "remote/codec/RemoteVariant.h"
 #include "remote/codec/WireFormat.h"
 
 #include <algorithm>
@@ -149,7 +149,7 @@ void BinaryReader::expectEnd() const {
   if (!atEnd()) fail(std::to_string(remaining()) + " bytes left after the last value");
 }
 
-Variant BinaryReader::readVariant() {
+RemoteVariant BinaryReader::readVariant() {
   const std::size_t at = pos_;
   const std::uint32_t code = readUInt32();
   try {
@@ -160,50 +160,50 @@ Variant BinaryReader::readVariant() {
   }
 }
 
-Variant BinaryReader::readVariantPayload(std::uint32_t code) {
+RemoteVariant BinaryReader::readVariantPayload(std::uint32_t code) {
   switch (code) {
-  case Variant::Empty:
-  case Variant::Error: return Variant();
-  case Variant::Null: return Variant::null();
-  case Variant::Int8: return Variant::fromInteger(Variant::Int8, static_cast<std::int8_t>(readByte()));
-  case Variant::Byte: return Variant::fromInteger(Variant::Byte, readByte());
-  case Variant::Int16: return Variant::fromInteger(Variant::Int16, static_cast<std::int16_t>(getLittleEndian<std::uint16_t>(take(2))));
-  case Variant::Word: return Variant::fromInteger(Variant::Word, getLittleEndian<std::uint16_t>(take(2)));
-  case Variant::Int32: return Variant::fromInt32(readInt32());
-  case Variant::LongWord: return Variant::fromInteger(Variant::LongWord, readUInt32());
-  case Variant::Int64: return Variant::fromInt64(readInt64());
-  case Variant::Single: return Variant::fromSingle(readSingle());
-  case Variant::Double: return Variant::fromDouble(readDouble());
-  case Variant::DateTimeCode: return Variant::fromDateTime(readDateTime());
-  case Variant::CurrencyCode: return Variant::fromCurrency(readCurrency());
-  case Variant::Boolean: return Variant::fromBool(readBoolean());
-  case Variant::OleString:
-  case Variant::UnicodeString: return Variant::fromText(static_cast<Variant::Code>(code), readUtf8String());
-  case Variant::AnsiString: return Variant::fromText(Variant::AnsiString, readAnsiString());
-  case Variant::Decimal: {
+  case RemoteVariant::Empty:
+  case RemoteVariant::Error: return RemoteVariant();
+  case RemoteVariant::Null: return RemoteVariant::null();
+  case RemoteVariant::Int8: return RemoteVariant::fromInteger(RemoteVariant::Int8, static_cast<std::int8_t>(readByte()));
+  case RemoteVariant::Byte: return RemoteVariant::fromInteger(RemoteVariant::Byte, readByte());
+  case RemoteVariant::Int16: return RemoteVariant::fromInteger(RemoteVariant::Int16, static_cast<std::int16_t>(getLittleEndian<std::uint16_t>(take(2))));
+  case RemoteVariant::Word: return RemoteVariant::fromInteger(RemoteVariant::Word, getLittleEndian<std::uint16_t>(take(2)));
+  case RemoteVariant::Int32: return RemoteVariant::fromInt32(readInt32());
+  case RemoteVariant::LongWord: return RemoteVariant::fromInteger(RemoteVariant::LongWord, readUInt32());
+  case RemoteVariant::Int64: return RemoteVariant::fromInt64(readInt64());
+  case RemoteVariant::Single: return RemoteVariant::fromSingle(readSingle());
+  case RemoteVariant::Double: return RemoteVariant::fromDouble(readDouble());
+  case RemoteVariant::DateTimeCode: return RemoteVariant::fromDateTime(readDateTime());
+  case RemoteVariant::CurrencyCode: return RemoteVariant::fromCurrency(readCurrency());
+  case RemoteVariant::Boolean: return RemoteVariant::fromBool(readBoolean());
+  case RemoteVariant::OleString:
+  case RemoteVariant::UnicodeString: return RemoteVariant::fromText(static_cast<RemoteVariant::Code>(code), readUtf8String());
+  case RemoteVariant::AnsiString: return RemoteVariant::fromText(RemoteVariant::AnsiString, readAnsiString());
+  case RemoteVariant::Decimal: {
     const std::uint8_t* p = take(16);
-    return Variant::fromDecimalBytes(Bytes(p, p + 16));
+    return RemoteVariant::fromDecimalBytes(Bytes(p, p + 16));
   }
-  case Variant::GuidCode: return Variant::fromGuid(readGuid());
-  case Variant::ByteArray: {
+  case RemoteVariant::GuidCode: return RemoteVariant::fromGuid(readGuid());
+  case RemoteVariant::ByteArray: {
     const std::uint32_t n = readUInt32();
     const std::uint8_t* p = take(n);
-    return Variant::fromBytes(Bytes(p, p + n));
+    return RemoteVariant::fromBytes(Bytes(p, p + n));
   }
   default:
     break;
   }
-  if ((code & Variant::ArrayFlag) == 0 || code > 0x2FFF) fail("unknown variant type code " + std::to_string(code));
+  if ((code & RemoteVariant::ArrayFlag) == 0 || code > 0x2FFF) fail("unknown variant type code " + std::to_string(code));
   const std::int32_t low = readInt32();
   const std::int32_t high = readInt32();
   const std::int64_t count = std::int64_t{high} - low + 1;
   if (count < 0 || static_cast<std::uint64_t>(count) > remaining() / 4)
     fail("variant array bounds " + std::to_string(low) + ".." + std::to_string(high) + " do not fit");
   Nesting nesting(*this);
-  std::vector<Variant> items;
+  std::vector<RemoteVariant> items;
   items.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), BinaryReader::ReserveLimit));
   for (std::int64_t i = 0; i < count; ++i) items.push_back(readVariant());
-  return Variant::fromArray(std::move(items), low, static_cast<Variant::Code>(code));
+  return RemoteVariant::fromArray(std::move(items), low, static_cast<RemoteVariant::Code>(code));
 }
 
 } // namespace tonvel

@@ -25,7 +25,7 @@ namespace tonvel {
 
 class RemoteStruct;
 class StructType;
-class Variant;
+class RemoteVariant;
 
 class BinaryReader {
 public:
@@ -55,7 +55,7 @@ public:
 
   // Returns false for a nil binary (out is then empty).
   bool readBinary(Bytes& out);
-  Variant readVariant();
+  RemoteVariant readVariant();
 
   bool readAssigned();
   // An element count, checked against the bytes left: each element takes at
@@ -92,7 +92,7 @@ public:
 
 private:
   const std::uint8_t* take(std::size_t n);
-  Variant readVariantPayload(std::uint32_t code);
+  RemoteVariant readVariantPayload(std::uint32_t code);
 
   std::span<const std::uint8_t> data_;
   MessageLimits limits_;

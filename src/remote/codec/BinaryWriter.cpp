@@ -3,7 +3,7 @@
 #include "common/AnsiText.h"
 #include "remote/codec/StructType.h"
 #include "remote/codec/TextConversion.h"
-#include "remote/codec/Variant.h"
+#include "remote/codec/RemoteVariant.h"
 #include "remote/codec/WireFormat.h"
 
 #include <bit>
@@ -75,43 +75,43 @@ void BinaryWriter::writeBinary(std::span<const std::uint8_t> bytes) {
   writeBytes(bytes.data(), bytes.size());
 }
 
-void BinaryWriter::writeVariant(const Variant& v) {
+void BinaryWriter::writeVariant(const RemoteVariant& v) {
   writeUInt32(v.code());
   switch (v.code()) {
-  case Variant::Empty:
-  case Variant::Null:
-  case Variant::Error: return;
-  case Variant::Int8:
-  case Variant::Byte: writeByte(static_cast<std::uint8_t>(v.asInt64())); return;
-  case Variant::Int16:
-  case Variant::Word: putLittleEndian(out_, static_cast<std::uint16_t>(v.asInt64())); return;
-  case Variant::Int32:
-  case Variant::LongWord: writeUInt32(static_cast<std::uint32_t>(v.asInt64())); return;
-  case Variant::Int64: writeInt64(v.asInt64()); return;
-  case Variant::Single: writeSingle(static_cast<float>(v.asDouble())); return;
-  case Variant::Double:
-  case Variant::DateTimeCode: writeDouble(v.asDouble()); return;
-  case Variant::CurrencyCode: writeInt64(v.asInt64()); return;
-  case Variant::Boolean: writeBoolean(v.asBool()); return;
-  case Variant::OleString:
-  case Variant::UnicodeString: writeUtf8String(v.text()); return;
-  case Variant::AnsiString: writeAnsiString(v.text()); return;
-  case Variant::Decimal: writeBytes(v.bytes().data(), v.bytes().size()); return;
-  case Variant::GuidCode: writeGuid(v.guid()); return;
-  case Variant::ByteArray:
+  case RemoteVariant::Empty:
+  case RemoteVariant::Null:
+  case RemoteVariant::Error: return;
+  case RemoteVariant::Int8:
+  case RemoteVariant::Byte: writeByte(static_cast<std::uint8_t>(v.asInt64())); return;
+  case RemoteVariant::Int16:
+  case RemoteVariant::Word: putLittleEndian(out_, static_cast<std::uint16_t>(v.asInt64())); return;
+  case RemoteVariant::Int32:
+  case RemoteVariant::LongWord: writeUInt32(static_cast<std::uint32_t>(v.asInt64())); return;
+  case RemoteVariant::Int64: writeInt64(v.asInt64()); return;
+  case RemoteVariant::Single: writeSingle(static_cast<float>(v.asDouble())); return;
+  case RemoteVariant::Double:
+  case RemoteVariant::DateTimeCode: writeDouble(v.asDouble()); return;
+  case RemoteVariant::CurrencyCode: writeInt64(v.asInt64()); return;
+  case RemoteVariant::Boolean: writeBoolean(v.asBool()); return;
+  case RemoteVariant::OleString:
+  case RemoteVariant::UnicodeString: writeUtf8String(v.text()); return;
+  case RemoteVariant::AnsiString: writeAnsiString(v.text()); return;
+  case RemoteVariant::Decimal: writeBytes(v.bytes().data(), v.bytes().size()); return;
+  case RemoteVariant::GuidCode: writeGuid(v.guid()); return;
+  case RemoteVariant::ByteArray:
     writeCount(v.bytes().size());
     writeBytes(v.bytes().data(), v.bytes().size());
     return;
   default:
     break;
   }
-  // Variant array: bounds, then each element as a full variant.
+  // RemoteVariant array: bounds, then each element as a full variant.
   const auto& items = v.items();
   if (items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw std::length_error("variant array too long");
   writeInt32(v.lowBound());
   writeInt32(static_cast<std::int32_t>(static_cast<std::int64_t>(v.lowBound()) + static_cast<std::int64_t>(items.size()) - 1));
-  for (const Variant& item : items) writeVariant(item);
+  for (const RemoteVariant& item : items) writeVariant(item);
 }
 
 void BinaryWriter::writeStruct(const RemoteStruct* s) {

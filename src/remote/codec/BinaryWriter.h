@@ -19,7 +19,7 @@
 namespace tonvel {
 
 class RemoteStruct;
-class Variant;
+class RemoteVariant;
 
 class BinaryWriter {
 public:
@@ -47,7 +47,7 @@ public:
 
   void writeBinary(std::span<const std::uint8_t> bytes);
   void writeNilBinary() { writeByte(0); }
-  void writeVariant(const Variant& v);
+  void writeVariant(const RemoteVariant& v);
 
   void writeAssigned(bool assigned) { writeByte(assigned ? 1 : 0); }
   void writeCount(std::size_t count);

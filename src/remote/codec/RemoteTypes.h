@@ -6,7 +6,7 @@
 // line naming the class, its base structure (::tonvel::RemoteStruct for
 // none) and its own fields. The members carry the wire names; the wire type
 // follows from the member type (int32_t Integer, int64_t Int64, Currency,
-// DateTime, bool Boolean, std::string AnsiString, Bytes Binary, Guid, Variant,
+// DateTime, bool Boolean, std::string AnsiString, Bytes Binary, Guid, RemoteVariant,
 // an enumeration, Struct<T>, Array<E>; see ValueCodec.h). List the fields in
 // declaration order; the codec sends them in case-blind name order over the
 // structure and all its bases.
@@ -57,7 +57,7 @@
 #include "remote/codec/Struct.h"
 #include "remote/codec/StructRegistry.h"
 #include "remote/codec/StructType.h"
-#include "remote/codec/Variant.h"
+#include "remote/codec/RemoteVariant.h"
 
 #include "common/Currency.h"
 #include "common/DateTime.h"

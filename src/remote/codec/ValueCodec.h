@@ -7,7 +7,7 @@
 //   int32_t -> Integer      int64_t -> Int64        double -> Double
 //   Currency -> Currency    DateTime -> DateTime    bool -> Boolean
 //   std::string -> AnsiString (or WideString / Utf8String as declared)
-//   Bytes -> Binary         Guid -> Guid            Variant -> Variant
+//   Bytes -> Binary         Guid -> Guid            RemoteVariant -> RemoteVariant
 //   a TONVEL_REMOTE_ENUM -> Enumeration
 //   Struct<T> -> Struct     Array<E> -> Array
 
@@ -16,7 +16,7 @@
 #include "remote/codec/BinaryWriter.h"
 #include "remote/codec/EnumType.h"
 #include "remote/codec/Struct.h"
-#include "remote/codec/Variant.h"
+#include "remote/codec/RemoteVariant.h"
 #include "remote/codec/WireFormat.h"
 
 #include <algorithm>
@@ -110,11 +110,11 @@ struct ValueCodec<Guid> {
 };
 
 template <>
-struct ValueCodec<Variant> {
+struct ValueCodec<RemoteVariant> {
   static constexpr WireType wire = WireType::Variant;
   static constexpr std::size_t minSize = 4;
-  static void write(BinaryWriter& w, const Variant& v, WireType) { w.writeVariant(v); }
-  static void read(BinaryReader& r, Variant& v, WireType) { v = r.readVariant(); }
+  static void write(BinaryWriter& w, const RemoteVariant& v, WireType) { w.writeVariant(v); }
+  static void read(BinaryReader& r, RemoteVariant& v, WireType) { v = r.readVariant(); }
 };
 
 template <RemoteEnum E>

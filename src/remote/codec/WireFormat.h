@@ -33,7 +33,7 @@ inline constexpr FieldOrder StructFieldOrder = FieldOrder::Name;
 inline constexpr std::size_t CompressionThreshold = 4096;
 constexpr std::size_t measuredSizeForCompression(std::size_t bodySize) { return HeaderSize + bodySize; }
 
-// Variant type code used when writing text (the OLE string code, UTF-8
+// RemoteVariant type code used when writing text (the OLE string code, UTF-8
 // payload). Reading accepts all three string codes.
 inline constexpr std::uint32_t VariantTextCode = 0x0008;
 

@@ -43,7 +43,7 @@ using tvDataFileIDs = Array<tvDataFileID>;
 struct tvRTParamItem : RemoteStruct {
   std::int32_t ParamID = 0;
   std::string ParamName;
-  Variant ParamValue;
+  RemoteVariant ParamValue;
   TONVEL_REMOTE_STRUCT(tvRTParamItem, ::tonvel::RemoteStruct, TONVEL_FIELD(ParamID), TONVEL_FIELD(ParamName),
                        TONVEL_FIELD(ParamValue))
 };

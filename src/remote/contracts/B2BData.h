@@ -31,8 +31,8 @@ struct tvRTFetchNextRequest : tvRTLoginRequest {
   // False for the first page, true for the page after the rows loaded.
   bool FetchNext = false;
   std::string FieldName;
-  Variant FromValue;
-  Variant PrimaryKey;
+  RemoteVariant FromValue;
+  RemoteVariant PrimaryKey;
   std::string FulltextKey;
   TONVEL_REMOTE_STRUCT(tvRTFetchNextRequest, tvRTLoginRequest, TONVEL_FIELD(ModuleID), TONVEL_FIELD(FetchNext),
                        TONVEL_FIELD(FieldName), TONVEL_FIELD(FromValue), TONVEL_FIELD(PrimaryKey),

@@ -35,7 +35,7 @@ Bytes loginRequest() {
   req->ClientInfo->IsAppElevated = true;
   auto& p = req->ParamList.add();
   p.ParamID = 30;
-  p.ParamValue = Variant::fromArray({Variant::fromText("https://127.0.0.1:1224/x"), Variant::fromInt32(40)});
+  p.ParamValue = RemoteVariant::fromArray({RemoteVariant::fromText("https://127.0.0.1:1224/x"), RemoteVariant::fromInt32(40)});
   return Login.encodeRequest(clientId, req, Struct<tvRTLoginResponse>());
 }
 

@@ -31,7 +31,7 @@ TONVEL_REMOTE_ENUM(tvDataFileID, tvDataFileID_AltUnit, tvDataFileID_Barcode, tvD
 struct tvRTParamItem : tonvel::RemoteStruct {
   std::int32_t ParamID = 0;
   std::string ParamName;
-  Variant ParamValue;
+  RemoteVariant ParamValue;
   TONVEL_REMOTE_STRUCT(tvRTParamItem, tonvel::RemoteStruct,
     TONVEL_FIELD(ParamID), TONVEL_FIELD(ParamName), TONVEL_FIELD(ParamValue))
 };

@@ -66,31 +66,31 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Variants, ValueEncoding,
     ::testing::Values(
-        ValueCase{"Empty", [](BinaryWriter& w) { w.writeVariant(Variant()); }, hex("00 00 00 00")},
-        ValueCase{"Null", [](BinaryWriter& w) { w.writeVariant(Variant::null()); }, hex("01 00 00 00")},
-        ValueCase{"Int32", [](BinaryWriter& w) { w.writeVariant(Variant::fromInt32(40)); }, hex("03 00 00 00 28 00 00 00")},
-        ValueCase{"Int64", [](BinaryWriter& w) { w.writeVariant(Variant::fromInt64(-1)); },
+        ValueCase{"Empty", [](BinaryWriter& w) { w.writeVariant(RemoteVariant()); }, hex("00 00 00 00")},
+        ValueCase{"Null", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::null()); }, hex("01 00 00 00")},
+        ValueCase{"Int32", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromInt32(40)); }, hex("03 00 00 00 28 00 00 00")},
+        ValueCase{"Int64", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromInt64(-1)); },
                   hex("14 00 00 00 FF FF FF FF FF FF FF FF")},
-        ValueCase{"Int16", [](BinaryWriter& w) { w.writeVariant(Variant::fromInteger(Variant::Int16, -2)); },
+        ValueCase{"Int16", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromInteger(RemoteVariant::Int16, -2)); },
                   hex("02 00 00 00 FE FF")},
-        ValueCase{"Byte", [](BinaryWriter& w) { w.writeVariant(Variant::fromInteger(Variant::Byte, 200)); },
+        ValueCase{"Byte", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromInteger(RemoteVariant::Byte, 200)); },
                   hex("11 00 00 00 C8")},
-        ValueCase{"TextAsOleStringUtf8", [](BinaryWriter& w) { w.writeVariant(Variant::fromText("Ž")); },
+        ValueCase{"TextAsOleStringUtf8", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromText("Ž")); },
                   hex("08 00 00 00 02 00 00 00 C5 BD")},
-        ValueCase{"AnsiText", [](BinaryWriter& w) { w.writeVariant(Variant::fromText(Variant::AnsiString, "Ž")); },
+        ValueCase{"AnsiText", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromText(RemoteVariant::AnsiString, "Ž")); },
                   hex("00 01 00 00 01 00 00 00 8E")},
-        ValueCase{"Boolean", [](BinaryWriter& w) { w.writeVariant(Variant::fromBool(true)); },
+        ValueCase{"Boolean", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromBool(true)); },
                   hex("0B 00 00 00 01 00 00 00")},
-        ValueCase{"Double", [](BinaryWriter& w) { w.writeVariant(Variant::fromDouble(1.5)); },
+        ValueCase{"Double", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromDouble(1.5)); },
                   hex("05 00 00 00 00 00 00 00 00 00 F8 3F")},
-        ValueCase{"Currency", [](BinaryWriter& w) { w.writeVariant(Variant::fromCurrency(Currency::fromInt(1))); },
+        ValueCase{"Currency", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromCurrency(Currency::fromInt(1))); },
                   hex("06 00 00 00 10 27 00 00 00 00 00 00")},
-        ValueCase{"ByteArray", [](BinaryWriter& w) { w.writeVariant(Variant::fromBytes(hex("AA BB"))); },
+        ValueCase{"ByteArray", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromBytes(hex("AA BB"))); },
                   hex("11 20 00 00 02 00 00 00 AA BB")},
-        ValueCase{"Guid", [](BinaryWriter& w) { w.writeVariant(Variant::fromGuid(sampleGuid)); },
+        ValueCase{"Guid", [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromGuid(sampleGuid)); },
                   cat({hex("72 00 00 00"), hex("67 45 23 01 AB 89 EF CD 01 23 45 67 89 AB CD EF")})},
         ValueCase{"ArrayOfVariants",
-                  [](BinaryWriter& w) { w.writeVariant(Variant::fromArray({Variant::fromInt32(7), Variant::null()})); },
+                  [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromArray({RemoteVariant::fromInt32(7), RemoteVariant::null()})); },
                   hex("0C 20 00 00 00 00 00 00 01 00 00 00 03 00 00 00 07 00 00 00 01 00 00 00")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,17 +150,17 @@ TEST(ValueDecoding, LoneSurrogateBecomesReplacementCharacter) {
 }
 
 TEST(ValueDecoding, VariantsRoundTrip) {
-  const std::vector<Variant> values = {
-      Variant(), Variant::null(), Variant::fromInt32(-5), Variant::fromInt64(1LL << 40),
-      Variant::fromInteger(Variant::Int8, -3), Variant::fromInteger(Variant::Word, 65535),
-      Variant::fromInteger(Variant::LongWord, 4000000000u), Variant::fromBool(true), Variant::fromDouble(2.75),
-      Variant::fromSingle(0.5f), Variant::fromCurrency(Currency::parse("-0.0001")),
-      Variant::fromDateTime(DateTime::fromDays(46000.25)), Variant::fromText("čšř"),
-      Variant::fromText(Variant::UnicodeString, "ü"), Variant::fromText(Variant::AnsiString, "ďábel"),
-      Variant::fromBytes(hex("01 02 03")), Variant::fromGuid(sampleGuid),
-      Variant::fromDecimalBytes(hex("01 00 00 00 00 00 00 00 00 00 00 00 00 00 02 80")),
-      Variant::fromArray({Variant::fromText("a"), Variant::fromArray({Variant::fromInt32(1)}, 1, Variant::Code(0x2003))}, 2)};
-  for (const Variant& v : values) {
+  const std::vector<RemoteVariant> values = {
+      RemoteVariant(), RemoteVariant::null(), RemoteVariant::fromInt32(-5), RemoteVariant::fromInt64(1LL << 40),
+      RemoteVariant::fromInteger(RemoteVariant::Int8, -3), RemoteVariant::fromInteger(RemoteVariant::Word, 65535),
+      RemoteVariant::fromInteger(RemoteVariant::LongWord, 4000000000u), RemoteVariant::fromBool(true), RemoteVariant::fromDouble(2.75),
+      RemoteVariant::fromSingle(0.5f), RemoteVariant::fromCurrency(Currency::parse("-0.0001")),
+      RemoteVariant::fromDateTime(DateTime::fromDays(46000.25)), RemoteVariant::fromText("čšř"),
+      RemoteVariant::fromText(RemoteVariant::UnicodeString, "ü"), RemoteVariant::fromText(RemoteVariant::AnsiString, "ďábel"),
+      RemoteVariant::fromBytes(hex("01 02 03")), RemoteVariant::fromGuid(sampleGuid),
+      RemoteVariant::fromDecimalBytes(hex("01 00 00 00 00 00 00 00 00 00 00 00 00 00 02 80")),
+      RemoteVariant::fromArray({RemoteVariant::fromText("a"), RemoteVariant::fromArray({RemoteVariant::fromInt32(1)}, 1, RemoteVariant::Code(0x2003))}, 2)};
+  for (const RemoteVariant& v : values) {
     const Bytes b = encode([&](BinaryWriter& w) { w.writeVariant(v); });
     BinaryReader r(b);
     EXPECT_EQ(r.readVariant(), v) << toHex(b);

@@ -3,7 +3,7 @@
 #include "remote/codec/BinaryReader.h"
 #include "remote/codec/BinaryWriter.h"
 #include "remote/codec/MessageFormatError.h"
-#include "remote/codec/Variant.h"
+#include "remote/codec/RemoteVariant.h"
 #include "remote/contracts/ContractTypes.h"
 
 #include <map>
@@ -115,7 +115,7 @@ void ContractSampler::writeValue(Bytes& out, const StructType& owner, const Fiel
   case WireType::WideString: w.writeWideString("Příliš € " + std::to_string(n)); break;
   case WireType::Utf8String: w.writeUtf8String("ÿ € " + std::to_string(n)); break;
   case WireType::Variant:
-    w.writeVariant(n % 2 ? Variant::fromInt32(n) : Variant::fromText("v" + std::to_string(n)));
+    w.writeVariant(n % 2 ? RemoteVariant::fromInt32(n) : RemoteVariant::fromText("v" + std::to_string(n)));
     break;
   case WireType::Binary:
     w.writeBinary(Bytes{static_cast<std::uint8_t>(n), 0, 0xFF, static_cast<std::uint8_t>(n >> 8)});

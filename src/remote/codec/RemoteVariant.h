@@ -19,7 +19,7 @@
 
 namespace tonvel {
 
-class Variant {
+class RemoteVariant {
 public:
   // Type codes of the wire.
   enum Code : std::uint32_t {
@@ -30,27 +30,27 @@ public:
     UnicodeString = 0x0102, ByteArray = 0x2011, ArrayFlag = 0x2000, VariantArray = 0x200C,
   };
 
-  Variant() = default;  // Empty
-  static Variant null();
-  static Variant fromInt32(std::int32_t v);
-  static Variant fromInt64(std::int64_t v);
+  RemoteVariant() = default;  // Empty
+  static RemoteVariant null();
+  static RemoteVariant fromInt32(std::int32_t v);
+  static RemoteVariant fromInt64(std::int64_t v);
   // An integer held under the given integer code (Int8 ... Int64).
-  static Variant fromInteger(Code code, std::int64_t v);
-  static Variant fromBool(bool v);
-  static Variant fromDouble(double v);
-  static Variant fromSingle(float v);
-  static Variant fromCurrency(Currency v);
-  static Variant fromDateTime(DateTime v);
+  static RemoteVariant fromInteger(Code code, std::int64_t v);
+  static RemoteVariant fromBool(bool v);
+  static RemoteVariant fromDouble(double v);
+  static RemoteVariant fromSingle(float v);
+  static RemoteVariant fromCurrency(Currency v);
+  static RemoteVariant fromDateTime(DateTime v);
   // Text under the code the writer uses for text; or under a given string code.
-  static Variant fromText(std::string utf8);
-  static Variant fromText(Code code, std::string utf8);
-  static Variant fromBytes(Bytes v);
-  static Variant fromGuid(const Guid& v);
+  static RemoteVariant fromText(std::string utf8);
+  static RemoteVariant fromText(Code code, std::string utf8);
+  static RemoteVariant fromBytes(Bytes v);
+  static RemoteVariant fromGuid(const Guid& v);
   // 16 raw bytes of a Decimal value as they travel.
-  static Variant fromDecimalBytes(Bytes v);
+  static RemoteVariant fromDecimalBytes(Bytes v);
   // An array of full variants; code is ArrayFlag | element type (VariantArray
   // when the elements are of mixed type).
-  static Variant fromArray(std::vector<Variant> items, std::int32_t lowBound = 0, Code code = VariantArray);
+  static RemoteVariant fromArray(std::vector<RemoteVariant> items, std::int32_t lowBound = 0, Code code = VariantArray);
 
   Code code() const { return code_; }
   bool isEmpty() const { return code_ == Empty; }
@@ -68,14 +68,14 @@ public:
   const std::string& text() const { return std::get<std::string>(value_); }
   const Bytes& bytes() const { return std::get<Bytes>(value_); }
   const Guid& guid() const { return std::get<Guid>(value_); }
-  const std::vector<Variant>& items() const { return std::get<std::vector<Variant>>(value_); }
+  const std::vector<RemoteVariant>& items() const { return std::get<std::vector<RemoteVariant>>(value_); }
   std::int32_t lowBound() const { return lowBound_; }
 
-  bool operator==(const Variant& other) const = default;
+  bool operator==(const RemoteVariant& other) const = default;
 
 private:
-  using Value = std::variant<std::monostate, std::int64_t, double, std::string, Bytes, Guid, std::vector<Variant>>;
-  Variant(Code code, Value value) : code_(code), value_(std::move(value)) {}
+  using Value = std::variant<std::monostate, std::int64_t, double, std::string, Bytes, Guid, std::vector<RemoteVariant>>;
+  RemoteVariant(Code code, Value value) : code_(code), value_(std::move(value)) {}
 
   Code code_ = Empty;
   Value value_;
