@@ -17,11 +17,6 @@
 
 namespace tonvel {
 
-// The inline namespace gives this class its own link name: the message codec
-// has a tonvel::Variant of its own, and a program that links both (the demo
-// server) would otherwise merge their inline members into one.
-inline namespace table_values {
-
 class Variant {
 public:
   enum class Kind : uint8_t { Null, Bool, Int, Float, Currency, DateTime, String, Bytes };
@@ -62,5 +57,4 @@ private:
   std::variant<std::monostate, bool, int64_t, double, Currency, DateTime, std::string, std::vector<uint8_t>> v_;
 };
 
-} // namespace table_values
 } // namespace tonvel

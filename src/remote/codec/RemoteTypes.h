@@ -16,7 +16,7 @@
 //   struct tvRTParamItem : tonvel::RemoteStruct {
 //     std::int32_t ParamID = 0;
 //     std::string ParamName;
-//     tonvel::Variant ParamValue;
+//     tonvel::RemoteVariant ParamValue;
 //     TONVEL_REMOTE_STRUCT(tvRTParamItem, tonvel::RemoteStruct,
 //       TONVEL_FIELD(ParamID), TONVEL_FIELD(ParamName), TONVEL_FIELD(ParamValue))
 //   };

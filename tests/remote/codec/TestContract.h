@@ -12,7 +12,7 @@ using tonvel::Bytes;
 using tonvel::Currency;
 using tonvel::DateTime;
 using tonvel::Struct;
-using tonvel::Variant;
+using tonvel::RemoteVariant;
 
 TONVEL_REMOTE_ENUM(tvResultType, tvResultType_Error, tvResultType_Success, tvResultType_SuccessNotify,
                    tvResultType_InvalidSession, tvResultType_UpdateRequired, tvResultType_InvalidLogin)
