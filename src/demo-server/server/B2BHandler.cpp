@@ -249,6 +249,8 @@ Struct<tvRTServiceResult> B2BHandler::Login(const Struct<tvRTLoginRequest>& Logi
   user.PriceCalcMode = account->priceCalcMode;
   user.BudgetEnabled = account->budgetEnabled;
   fillCustomer(*s.Customer, *customer);
+  if (const ServiceCustomer* head = customer->cd1 > 0 ? state_.customer(customer->cd1) : nullptr)
+    fillCustomer(*s.SuperiorCustomer, *head);
 
   std::vector<ServiceDiscountRow> discounts;
   for (const ServiceDiscountRow& d : data.discounts)

@@ -29,7 +29,6 @@ namespace {
 constexpr const char* Host = "127.0.0.1";
 // Each keep-alive connection holds a worker while it is open.
 constexpr std::size_t WorkerThreads = 32;
-constexpr std::uint32_t PictureSize = 240;
 // Largest request body and largest inflated message accepted; an order of
 // ten thousand lines stays far below.
 constexpr std::size_t MaxRequestBytes = std::size_t{64} << 20;
@@ -228,7 +227,15 @@ DemoServer::DemoServer(DemoServerSettings settings, DemoServiceData data, LogSin
     const auto index = productNumber(req.matches[2]);
     if (!id || !index || *index < 1 || *index > DocHandler::PicturesPerProduct || !m.state->product(*id))
       return m.notFound(res, req.path);
-    m.serveFile(res, req.path, EncodePng(ProductSwatch(*id, *index, PictureSize, PictureSize)), "image/png");
+    std::int32_t size = DocHandler::DefaultPictureSize;
+    if (req.has_param("size")) {
+      const auto asked = productNumber(req.get_param_value("size"));
+      if (!asked || *asked < DocHandler::MinPictureSize || *asked > DocHandler::MaxPictureSize)
+        return m.notFound(res, req.path);
+      size = *asked;
+    }
+    const auto side = static_cast<std::uint32_t>(size);
+    m.serveFile(res, req.path, EncodePng(ProductSwatch(*id, *index, side, side)), "image/png");
   });
   auto sheet = [&m](const char* kind) {
     return [&m, kind](const httplib::Request& req, httplib::Response& res) {

@@ -1,9 +1,17 @@
 #include "demo-server/server/DocHandler.h"
 
+#include <algorithm>
+
 namespace tonvel {
 
-std::string DocHandler::picturePath(std::int32_t productId, std::int32_t index) {
-  return "/pictures/" + std::to_string(productId) + "-" + std::to_string(index) + ".png";
+std::string DocHandler::picturePath(std::int32_t productId, std::int32_t index, std::int32_t size) {
+  return "/pictures/" + std::to_string(productId) + "-" + std::to_string(index) + ".png?size=" + std::to_string(size);
+}
+
+std::int32_t DocHandler::pictureSize(std::int32_t clientWidth, std::int32_t clientHeight) {
+  const std::int32_t side = std::min(clientWidth, clientHeight);
+  if (side <= 0) return DefaultPictureSize;
+  return std::clamp(side, MinPictureSize, MaxPictureSize);
 }
 
 std::string DocHandler::dataSheetPath(std::int32_t productId) {
@@ -37,11 +45,13 @@ bool DocHandler::GetDocList(const Struct<dsRTGetDocListRequest>& GetDocListReque
     dsRTDocItem& item = list.add();
     item.DocType = type;
     item.DocName = std::move(name);
-    item.FileName = path.substr(path.rfind('/') + 1);
+    const std::string file = path.substr(path.rfind('/') + 1);
+    item.FileName = file.substr(0, file.find('?'));
     item.FileURL = fileBaseUrl_ + path;
   };
   for (std::int32_t i = 1; i <= PicturesPerProduct; ++i)
-    add(resp.Pictures, dsDocType_dtPicture, "Obrázek " + std::to_string(i), picturePath(id, i));
+    add(resp.Pictures, dsDocType_dtPicture, "Obrázek " + std::to_string(i),
+        picturePath(id, i, pictureSize(req.ClientWidth, req.ClientHeight)));
   add(resp.DataSheets, dsDocType_dtDataSheet, "Technický list", dataSheetPath(id));
   add(resp.SafetySheets, dsDocType_dtSafetySheet, "Bezpečnostní list", safetySheetPath(id));
   record_.result = "true";

@@ -471,6 +471,8 @@ TEST_F(DemoServerTest, DocServiceListsPicturesAndSheetsThatDownload) {
   const std::string png = text(picture.body);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(12, 4), "IHDR");
+  // Square, sized to the smaller side of the picture area.
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\xC8\0\0\0\xC8", 8));
   expectValidPdf(HttpGet(response->DataSheets[0].FileURL, options).body);
 
   try {
@@ -479,6 +481,8 @@ TEST_F(DemoServerTest, DocServiceListsPicturesAndSheetsThatDownload) {
   } catch (const TransportError& e) {
     EXPECT_EQ(e.kind(), TransportError::Kind::HttpStatus);
   }
+  const std::string url = response->Pictures[0].FileURL;
+  EXPECT_THROW(HttpGet(url.substr(0, url.find('?')) + "?size=100000", options), TransportError);
 
   request->Product->ProductID = 999;
   ASSERT_TRUE(client().doc().GetDocList(request, response)) << "an unknown product is a valid, empty answer";
