@@ -151,6 +151,30 @@ TEST_F(RequestDispatcherTest, AnswersEndInTheirDialogsAndLoginState) {
   }
 }
 
+// Remembers how each request showed its progress.
+class RecordingProgress final : public ProgressSink {
+public:
+  std::vector<std::string> calls;
+  void show(bool cursorOnly) override { calls.push_back(cursorOnly ? "cursor" : "window"); }
+  void close() override { calls.push_back("close"); }
+  void received(int64_t, int64_t) override {
+    if (calls.empty() || calls.back() != "received") calls.push_back("received");
+  }
+};
+
+TEST_F(RequestDispatcherTest, SilentRequestsShowOnlyTheBusyCursor) {
+  auto progress = std::make_shared<RecordingProgress>();
+  dm->Progress = progress;
+  ASSERT_TRUE(recalc());
+  EXPECT_EQ(progress->calls, (std::vector<std::string>{"window", "received", "close"}));
+
+  progress->calls.clear();
+  Struct<tvRTUpdateOrderRequest> request;
+  Struct<tvRTUpdateOrderResponse> response;
+  ASSERT_TRUE(dm->InvokeRequest(rtUpdateOrder, request, response, /*silent=*/true));
+  EXPECT_EQ(progress->calls, (std::vector<std::string>{"cursor", "close"})) << "no transfer shown without the window";
+}
+
 TEST_F(RequestDispatcherTest, EveryRequestCarriesTheIdentityHeaders) {
   ASSERT_TRUE(recalc());
   Struct<tvRTGetDocListRequest> request;
