@@ -132,6 +132,11 @@ public:
   // and the cart stay.
   void ResetUserLogin();
 
+  // ---- Session, profiles and login ----
+
+  // ---- Database download, customer list, documents ----
+
+
 private:
   void DataModuleCreate();
   void DataModuleDestroy();
