@@ -24,7 +24,7 @@ const char* const UpdateFileName = "tonvel-client-setup-1.9.3.sh";
 const char* const UpdateInstaller =
     "#!/bin/sh\n# Demo installer of the Tonvel Client: it changes nothing.\necho \"Tonvel Client 1.9.3 (demo)\"\nexit 0\n";
 
-void addParam(tvRTParamList& list, std::int32_t id, std::string name, Variant value) {
+void addParam(tvRTParamList& list, std::int32_t id, std::string name, RemoteVariant value) {
   tvRTParamItem& item = list.add();
   item.ParamID = id;
   item.ParamName = std::move(name);
@@ -119,14 +119,14 @@ Struct<tvRTDataSet> dataSet(std::vector<std::uint8_t> stream, std::size_t record
 }
 
 // A list position as text: the sort column's value the client sends.
-std::optional<std::string> variantText(const Variant& v) {
+std::optional<std::string> variantText(const RemoteVariant& v) {
   if (v.isNullOrEmpty()) return std::nullopt;
   if (v.isText()) return v.text();
   if (v.isInteger()) return std::to_string(v.asInt64());
   return std::nullopt;
 }
 
-std::optional<std::int32_t> variantCustomer(const Variant& v) {
+std::optional<std::int32_t> variantCustomer(const RemoteVariant& v) {
   if (v.isInteger()) return static_cast<std::int32_t>(v.asInt64());
   if (v.isText()) {
     try {
@@ -312,8 +312,8 @@ Struct<tvRTServiceResult> B2BHandler::Login(const Struct<tvRTLoginRequest>& Logi
 
   tvRTServerInfo& info = *resp.ServerInfo;
   info.ParamList.create();
-  addParam(info.ParamList, ServerInfoDocServerUrl, "DocServerURL", Variant::fromText(state_.documentServiceUrl()));
-  addParam(info.ParamList, ServerInfoClientDataLife, "ClientDataLife", Variant::fromInt32(data.dataLifeMinutes));
+  addParam(info.ParamList, ServerInfoDocServerUrl, "DocServerURL", RemoteVariant::fromText(state_.documentServiceUrl()));
+  addParam(info.ParamList, ServerInfoClientDataLife, "ClientDataLife", RemoteVariant::fromInt32(data.dataLifeMinutes));
   if (sc.systemMessageLevel > 0 && !sc.systemMessage.empty()) {
     info.SystemMessage = sc.systemMessage;
     info.SystemMessageLevel = sc.systemMessageLevel;
@@ -343,8 +343,8 @@ Struct<tvRTServiceResult> B2BHandler::GetData(const Struct<tvRTGetDataRequest>& 
     item.DataFileID = static_cast<tvDataFileID>(f.fileId);
     item.DataStream = f.bytes;
     item.ParamList.create();
-    addParam(item.ParamList, 1, "FileName", Variant::fromText(f.fileName));
-    addParam(item.ParamList, 2, "FileTime", Variant::fromDateTime(f.fileTime));
+    addParam(item.ParamList, 1, "FileName", RemoteVariant::fromText(f.fileName));
+    addParam(item.ParamList, 2, "FileTime", RemoteVariant::fromDateTime(f.fileTime));
   }
   return success(sc);
 }

@@ -177,8 +177,8 @@ struct Page {
 
 class CustomerListTest : public DemoServerFixture {
 protected:
-  Page fetch(const std::string& user, const std::string& field, Variant from, bool next = false,
-             std::string fulltext = {}, Variant primaryKey = Variant::null()) {
+  Page fetch(const std::string& user, const std::string& field, RemoteVariant from, bool next = false,
+             std::string fulltext = {}, RemoteVariant primaryKey = RemoteVariant::null()) {
     Struct<tvRTFetchNextRequest> request;
     Credentials{user, user}.fill(*request);
     request->ModuleID = tvModuleID_ZAKAZNIK;
@@ -207,13 +207,13 @@ protected:
 
 TEST_F(CustomerListTest, PagesFollowEachOtherInOrderUntilEof) {
   std::vector<std::string> all;
-  Page page = fetch("zastupce", "Fir", Variant::null());
+  Page page = fetch("zastupce", "Fir", RemoteVariant::null());
   ASSERT_EQ(page.result, tvResultType_Success);
   int pages = 1;
   all = page.keys;
   while (!page.eof && pages < 10) {
-    page = fetch("zastupce", "Fir", Variant::fromText(all.back()), true, {},
-                 Variant::fromInt32(std::stoi(page.cdos.back())));
+    page = fetch("zastupce", "Fir", RemoteVariant::fromText(all.back()), true, {},
+                 RemoteVariant::fromInt32(std::stoi(page.cdos.back())));
     all.insert(all.end(), page.keys.begin(), page.keys.end());
     ++pages;
   }
@@ -224,26 +224,26 @@ TEST_F(CustomerListTest, PagesFollowEachOtherInOrderUntilEof) {
 }
 
 TEST_F(CustomerListTest, StartsAtTheValueSearchesFullTextAndSortsByEachColumn) {
-  Page page = fetch("referent", "Fir", Variant::fromText("firma 100"));
+  Page page = fetch("referent", "Fir", RemoteVariant::fromText("firma 100"));
   ASSERT_FALSE(page.keys.empty());
   EXPECT_EQ(page.keys.front(), "Firma 100") << "case-blind start";
 
-  page = fetch("referent", "Zkr", Variant::null(), false, "demo");
+  page = fetch("referent", "Zkr", RemoteVariant::null(), false, "demo");
   EXPECT_EQ(page.cdos, (std::vector<std::string>{std::to_string(DemoCdo), std::to_string(BranchCdo)}));
   EXPECT_TRUE(page.eof);
 
-  page = fetch("referent", "ICO", Variant::fromText("5"));
+  page = fetch("referent", "ICO", RemoteVariant::fromText("5"));
   ASSERT_FALSE(page.keys.empty());
   EXPECT_EQ(page.keys.front(), "50000001");
 
-  page = fetch("referent", "Fir", Variant::fromText("zzz"));
+  page = fetch("referent", "Fir", RemoteVariant::fromText("zzz"));
   EXPECT_TRUE(page.keys.empty());
   EXPECT_TRUE(page.eof);
 }
 
 TEST_F(CustomerListTest, OnlyStaffMaySearchAndOnlyByKnownColumns) {
-  EXPECT_EQ(fetch("demo", "Fir", Variant::null()).result, tvResultType_Error);
-  EXPECT_EQ(fetch("zastupce", "Heslo", Variant::null()).result, tvResultType_Error);
+  EXPECT_EQ(fetch("demo", "Fir", RemoteVariant::null()).result, tvResultType_Error);
+  EXPECT_EQ(fetch("zastupce", "Heslo", RemoteVariant::null()).result, tvResultType_Error);
   Struct<tvRTFetchNextRequest> request;
   Credentials{"zastupce", "bad"}.fill(*request);
   request->FieldName = "Fir";
