@@ -9,9 +9,8 @@
 // files (what GetData hands out) are produced once and cached. Customers,
 // accounts and documents are plain structures; DemoTables.h turns them into
 // the table streams the answers carry and DemoWireForms.h into the wire
-// structures of the login answer. (This header includes neither the table
-// engine nor the contracts: both declare a tonvel::Variant of their own, so
-// one source file cannot include both.)
+// structures of the login answer. This header includes neither the table
+// engine nor the contracts, so the server's files stay light.
 //
 // A DemoDataset does not change after construction. Several threads may use
 // it at once through everything but Table(): TableBytes and EncryptedFiles
