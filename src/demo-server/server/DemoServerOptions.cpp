@@ -112,7 +112,7 @@ must handle):
 When ready it prints one line per endpoint:
   B2B <url of the ordering service>
   DOC <url of the document service>
-  CA <path of the CA certificate the client must trust>
+  CA <path of the CA certificate the client must trust>  ("CA -" with --plain-http)
 and serves until SIGINT or SIGTERM. Each request is logged to stderr.
 
 Demo accounts (password = user name):
