@@ -13,6 +13,8 @@
 #include "client/LoginParams.h"
 #include "client/RequestType.h"
 #include "common/DateTime.h"
+#include "common/Launcher.h"
+#include "common/XdgOpenLauncher.h"
 #include "common/ProgressSink.h"
 #include "remote/channel/TRemoteService.h"
 #include "remote/contracts/FunctionTransport.h"
@@ -135,6 +137,51 @@ public:
   // ---- Session, profiles and login ----
 
   // ---- Database download, customer list, documents ----
+  // The opener of document copies and web addresses (tests install a
+  // recording one).
+  std::shared_ptr<Launcher> AppLauncher = std::make_shared<XdgOpenLauncher>();
+  // True when the server said that no page follows the customer rows loaded.
+  bool vtCustomerEOF = false;
+  // Contact name and login-type text of the user the header shows; the
+  // customer list refreshes them from every answer.
+  std::string HeaderContact;
+  std::string HeaderLoginType;
+  // Loads the current row of the given product table into the product
+  // record; the catalogue installs it (empty: positioning only).
+  std::function<void(TMemTable&)> InitZboHandler;
+
+  // Downloads the goods database, replaces its table files in DBDir and
+  // reopens the tables. True when stored and reopened.
+  bool ProcessGetData();
+  // Positions vtProduct on product `Cis` (stays put when absent).
+  bool SyncProduct(int32_t Cis, bool AInitZbo);
+  // Positions vtProductLink on product `Cis` by key, with or without the
+  // pricing handler; `AForce` searches even when already there.
+  bool SyncProductLink(int32_t Cis, bool AInitZbo, bool ACalcFields, bool AForce);
+
+  // One page of the server's customer list into vtCustomer: a new list
+  // (`FetchNext` false) or the page after the rows loaded. FieldName is
+  // "Fir", "Zkr" or "ICO"; FromValue and PrimaryKey may be Null.
+  bool ProcessGetBazList(const std::string& FieldName, const std::string& FulltextKey, const Variant& FromValue,
+                         const Variant& PrimaryKey, bool FetchNext);
+
+  // Document kinds of the document requests.
+  static constexpr int32_t DocTypeOrders = 1;
+  static constexpr int32_t DocTypeInvoices = 2;
+  static constexpr int32_t DocTypeStatement = 101;
+  static constexpr int32_t DocTypeOpenInvoices = 102;
+  // Orders or invoices of a period into vtDocList (cursor on the last row),
+  // or the open invoices into vtSaldo; false (with an information dialog)
+  // for an empty list.
+  bool ProcessGetDocList(int32_t DocType, DateTime DateFrom, DateTime DateTo);
+  // Fetches a printed copy into the temporary folder and opens it.
+  bool ProcessGetDocument(int32_t DocType, int32_t DocVariant, int64_t DocRID);
+  // Opens a file or web address in its associated application; with
+  // `Alert` a failure shows its error dialog.
+  bool OpenShellDocument(const std::string& Path, bool Alert);
+  // The user's temporary folder (TMPDIR, else /tmp), ending in '/'.
+  static std::string TempFolder();
+
 
 
 private:
