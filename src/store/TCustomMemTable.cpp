@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "store/FilterExpression.h"
 #include "store/RowStore.h"
@@ -62,6 +63,121 @@ int compareValue(ConstRowRef row, const ColumnDef& c, const Variant& key, bool c
     }
     }
   }
+  }
+}
+
+} // namespace
+
+namespace Internal {
+
+// A search key converted once to the form of its index fields, so a binary
+// search compares raw column values instead of converting Variants per row.
+struct CompiledKeyPart {
+  enum class Mode : uint8_t { KeyNull, Double, CurrencyRaw, CurrencyAsFloat, Int, IntAsFloat, IntAsCurrency, Text, TextCI, TextPrefix, TextPrefixCI };
+  const ColumnDef* col = nullptr;
+  Mode mode = Mode::KeyNull;
+  bool desc = false;
+  int64_t i = 0;
+  double d = 0;
+  std::string s;  // the key text (folded for the ignoring-case prefix match)
+};
+
+} // namespace Internal
+
+namespace {
+
+int compareCompiled(ConstRowRef row, const CompiledKeyPart& k) {
+  const ColumnDef& c = *k.col;
+  const bool rn = isNull(row, c);
+  if (k.mode == CompiledKeyPart::Mode::KeyNull) return rn ? 0 : 1;
+  if (rn) return -1;
+  switch (k.mode) {
+  case CompiledKeyPart::Mode::Double: return cmpD(readDouble(row, c), k.d);
+  case CompiledKeyPart::Mode::CurrencyRaw: {
+    const int64_t v = readRaw64(row, c);
+    return v < k.i ? -1 : (v > k.i ? 1 : 0);
+  }
+  case CompiledKeyPart::Mode::CurrencyAsFloat: return cmpD(static_cast<double>(readRaw64(row, c)) / 10000.0, k.d);
+  case CompiledKeyPart::Mode::Int: {
+    const int64_t v = readInt(row, c);
+    return v < k.i ? -1 : (v > k.i ? 1 : 0);
+  }
+  case CompiledKeyPart::Mode::IntAsFloat: return cmpD(static_cast<double>(readInt(row, c)), k.d);
+  case CompiledKeyPart::Mode::IntAsCurrency: {
+    const int128 a = static_cast<int128>(readInt(row, c)) * 10000, b = k.i;
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  case CompiledKeyPart::Mode::Text: {
+    const int r = readStr(row, c).compare(k.s);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+  case CompiledKeyPart::Mode::TextCI: return CompareText(readStr(row, c), k.s);
+  case CompiledKeyPart::Mode::TextPrefix: {
+    const std::string_view v = readStr(row, c);
+    return v.substr(0, k.s.size()) == k.s ? 0 : (v < std::string_view(k.s) ? -1 : 1);
+  }
+  case CompiledKeyPart::Mode::TextPrefixCI: {
+    const std::string fv = foldText(readStr(row, c));
+    return fv.compare(0, k.s.size(), k.s) == 0 ? 0 : (fv < k.s ? -1 : 1);
+  }
+  case CompiledKeyPart::Mode::KeyNull: break;
+  }
+  return 0;
+}
+
+// The conversions compareValue makes for this column and key, made once.
+CompiledKeyPart compileKeyPart(const ColumnDef& c, const Variant& key, bool ci, bool partial, bool desc) {
+  using M = CompiledKeyPart::Mode;
+  CompiledKeyPart k;
+  k.col = &c;
+  k.mode = M::KeyNull;
+  k.desc = desc;
+  if (key.isNull()) return k;
+  switch (c.type) {
+  case ftFloat: k.mode = M::Double; k.d = key.asFloat(); break;
+  case ftDate: case ftTime: case ftDateTime: k.mode = M::Double; k.d = key.asDateTime().days(); break;
+  case ftCurrency:
+    if (key.kind() == Variant::Kind::Float) { k.mode = M::CurrencyAsFloat; k.d = key.asFloat(); }
+    else { k.mode = M::CurrencyRaw; k.i = key.asCurrency().raw(); }
+    break;
+  case ftString: case ftWideString: case ftMemo: case ftBlob: {
+    const bool fold = ci && c.type != ftBlob;
+    k.s = key.asString();
+    if (partial) {
+      k.mode = fold ? M::TextPrefixCI : M::TextPrefix;
+      if (fold) k.s = foldText(k.s);
+    } else {
+      k.mode = fold ? M::TextCI : M::Text;
+    }
+    break;
+  }
+  default:
+    switch (key.kind()) {
+    case Variant::Kind::Float: k.mode = M::IntAsFloat; k.d = key.asFloat(); break;
+    case Variant::Kind::Currency: k.mode = M::IntAsCurrency; k.i = key.asCurrency().raw(); break;
+    default: k.mode = M::Int; k.i = c.type == ftBoolean ? (key.asBool() ? 1 : 0) : key.asInt(); break;
+    }
+  }
+  return k;
+}
+
+int compareCompiledKey(ConstRowRef row, const std::vector<CompiledKeyPart>& key) {
+  for (const CompiledKeyPart& k : key) {
+    int c = compareCompiled(row, k);
+    if (k.desc) c = -c;
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+enum class KeyShape : uint8_t { Narrow, Double, Wide, Text };
+
+KeyShape keyShape(TFieldType t) {
+  switch (t) {
+  case ftFloat: case ftDate: case ftTime: case ftDateTime: return KeyShape::Double;
+  case ftCurrency: case ftLargeint: return KeyShape::Wide;
+  case ftString: case ftWideString: case ftMemo: case ftBlob: return KeyShape::Text;
+  default: return KeyShape::Narrow;
   }
 }
 
@@ -298,6 +414,7 @@ void TCustomMemTable::Close() {
   state_ = TDataSetState::dsInactive;
   if (store_->cursors.size() == 1) store_->clearRows();
   view_.clear();
+  viewKeyValid_ = false;
   viewStale_ = true;
   curRow_ = NoRow;
   pos_ = -1;
@@ -405,6 +522,43 @@ int TCustomMemTable::compareRowKey(ConstRowRef row, const std::vector<Variant>& 
   return 0;
 }
 
+std::vector<CompiledKeyPart> TCustomMemTable::compileKey(const std::vector<Variant>& key) const {
+  std::vector<CompiledKeyPart> parts;
+  const size_t n = std::min(key.size(), index_.size());
+  parts.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const KeyPart& k = index_[i];
+    parts.push_back(compileKeyPart(store_->columns[static_cast<size_t>(k.col)], key[i], k.ci, false, k.desc));
+  }
+  return parts;
+}
+
+// The part of the view whose first index field equals the key's first
+// value, found in viewKey_ when that field is an integer compared as one;
+// otherwise the whole view. The view is not empty.
+std::pair<size_t, size_t> TCustomMemTable::lookupRange(const std::vector<CompiledKeyPart>& key) const {
+  using M = CompiledKeyPart::Mode;
+  const size_t n = view_.size();
+  if (key.empty() || (key[0].mode != M::Int && key[0].mode != M::KeyNull)) return {0, n};
+  const ColumnDef& c = *key[0].col;
+  if (c.strIndex >= 0 || keyShape(c.type) != KeyShape::Narrow) return {0, n};
+  constexpr int64_t NullImage = std::numeric_limits<int64_t>::min();  // below every narrow value
+  if (!viewKeyValid_) {
+    viewKey_.resize(n);
+    const RowStore& s = *store_;
+    for (size_t i = 0; i < n; ++i) {
+      const ConstRowRef r = s.row(view_[i]);
+      viewKey_[i] = isNull(r, c) ? NullImage : readInt(r, c);
+    }
+    viewKeyValid_ = true;
+  }
+  const int64_t k = key[0].mode == M::KeyNull ? NullImage : key[0].i;
+  const bool desc = key[0].desc;
+  const auto lo = std::lower_bound(viewKey_.begin(), viewKey_.end(), k, [desc](int64_t e, int64_t v) { return desc ? e > v : e < v; });
+  const auto hi = std::upper_bound(lo, viewKey_.end(), k, [desc](int64_t v, int64_t e) { return desc ? e < v : v < e; });
+  return {static_cast<size_t>(lo - viewKey_.begin()), static_cast<size_t>(hi - viewKey_.begin())};
+}
+
 bool TCustomMemTable::lessRows(uint32_t a, uint32_t b) const {
   const RowStore& s = *store_;
   const ConstRowRef ra = s.row(a), rb = s.row(b);
@@ -447,78 +601,147 @@ Variant TCustomMemTable::columnValue(ConstRowRef row, int col) const {
 
 namespace {
 
-// One index field of one row, extracted for sorting: comparing these keeps
-// the sort inside one compact array instead of jumping between rows.
-struct SortKey {
-  uint8_t kind;  // 0 Null, 1 integer, 2 double, 3 text
-  int64_t i;
-  double d;
-  std::string_view s;
+// Sort keys are order-preserving unsigned images of the index fields, so a
+// row compares with another by plain word comparison. Every index field
+// takes one to three words (text: a Null flag and its first 16 bytes, the
+// full text decides a tie); Null is the smallest image of its field. A
+// descending field stores the complement of its words.
+constexpr uint64_t SignBit = 1ull << 63;
+
+uint64_t doubleImage(double d) {
+  if (d == 0) d = 0.0;                                 // -0 sorts with +0
+  if (d != d) d = std::numeric_limits<double>::quiet_NaN();  // one NaN, never the Null image
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  return (u & SignBit) ? ~u : (u | SignBit);
+}
+
+// Eight bytes from `from` big-endian, zero padded: compares like memcmp.
+uint64_t textPrefix(std::string_view s, size_t from) {
+  uint64_t v = 0;
+  const size_t n = s.size() > from ? std::min<size_t>(s.size() - from, 8) : 0;
+  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[from + i])) << (56 - 8 * i);
+  return v;
+}
+
+// A run of index fields compared word by word, optionally ended by a text
+// field whose full value decides when its prefix words tie.
+struct SortStep {
+  uint32_t wordEnd;  // words [previous step's wordEnd, wordEnd)
+  int32_t text;      // text slot or -1
+  bool textDesc;
 };
 
-int compareKeys(const SortKey& a, const SortKey& b) {
-  if (a.kind == 0 || b.kind == 0) return a.kind == b.kind ? 0 : (a.kind == 0 ? -1 : 1);
-  switch (a.kind) {
-  case 1: return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
-  case 2: return a.d < b.d ? -1 : (b.d < a.d ? 1 : 0);
-  default: {
-    const int r = a.s.compare(b.s);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-  }
-  }
-}
+struct SortPlan {
+  std::vector<SortStep> steps;
+  uint32_t words = 0;
+  uint32_t texts = 0;
+};
+
+struct SortEntry {
+  uint64_t first;  // the first key word, kept inline for the common case
+  uint32_t pos;    // position in the unsorted view
+};
 
 } // namespace
 
 // Sorts the view by the index. Text keys ignoring case are folded once per
 // row here; folded UTF-8 compares bytewise in the same order as CompareText.
+// Views that are already in index order (files are written that way) are
+// recognised in one pass and not sorted again.
 void TCustomMemTable::sortView() const {
-  const size_t n = view_.size(), parts = index_.size();
+  const size_t n = view_.size();
   if (n < 2) return;
   const RowStore& s = *store_;
-  std::vector<SortKey> keys(n * parts);
+
+  SortPlan plan;
+  for (const KeyPart& k : index_) {
+    const KeyShape shape = keyShape(s.columns[static_cast<size_t>(k.col)].type);
+    plan.words += shape == KeyShape::Narrow || shape == KeyShape::Double ? 1 : (shape == KeyShape::Wide ? 2 : 3);
+    if (shape == KeyShape::Text) {
+      plan.steps.push_back({plan.words, static_cast<int32_t>(plan.texts++), k.desc});
+    }
+  }
+  if (plan.steps.empty() || plan.steps.back().wordEnd != plan.words) plan.steps.push_back({plan.words, -1, false});
+  const size_t W = plan.words, T = plan.texts;
+
+  std::vector<uint64_t> words(n * W);
+  std::vector<std::string_view> texts(n * T);
   std::vector<std::string> folded;
   size_t ciParts = 0;
-  for (const KeyPart& k : index_)
-    if (k.ci && isTextType(s.columns[static_cast<size_t>(k.col)].type)) ++ciParts;
+  for (const KeyPart& k : index_) {
+    const TFieldType t = s.columns[static_cast<size_t>(k.col)].type;
+    if (k.ci && isTextType(t)) ++ciParts;
+  }
   folded.reserve(n * ciParts);
   for (size_t r = 0; r < n; ++r) {
     const ConstRowRef row = s.row(view_[r]);
-    for (size_t p = 0; p < parts; ++p) {
-      const ColumnDef& c = s.columns[static_cast<size_t>(index_[p].col)];
-      SortKey& key = keys[r * parts + p];
-      key = SortKey{0, 0, 0, {}};
-      if (isNull(row, c)) continue;
-      switch (c.type) {
-      case ftFloat: case ftDate: case ftTime: case ftDateTime: key.kind = 2; key.d = readDouble(row, c); break;
-      case ftCurrency: case ftLargeint: key.kind = 1; key.i = readRaw64(row, c); break;
-      case ftString: case ftWideString: case ftMemo: case ftBlob:
-        key.kind = 3;
-        if (index_[p].ci && c.type != ftBlob) {
-          folded.push_back(foldText(readStr(row, c)));
-          key.s = folded.back();
-        } else {
-          key.s = readStr(row, c);
-        }
+    uint64_t* w = &words[r * W];
+    std::string_view* tx = T ? &texts[r * T] : nullptr;
+    for (const KeyPart& k : index_) {
+      const ColumnDef& c = s.columns[static_cast<size_t>(k.col)];
+      const bool null = isNull(row, c);
+      const uint64_t flip = k.desc ? ~0ull : 0;
+      switch (keyShape(c.type)) {
+      case KeyShape::Narrow:  // at most 32 bits, signed or unsigned: +2^31+1 keeps 0 for Null
+        *w++ = (null ? 0 : static_cast<uint64_t>(readInt(row, c) + (int64_t{1} << 31) + 1)) ^ flip;
         break;
-      default: key.kind = 1; key.i = readInt(row, c); break;
+      case KeyShape::Double:
+        *w++ = (null ? 0 : doubleImage(readDouble(row, c))) ^ flip;
+        break;
+      case KeyShape::Wide:
+        *w++ = (null ? 0 : 1) ^ flip;
+        *w++ = (null ? 0 : static_cast<uint64_t>(readRaw64(row, c)) ^ SignBit) ^ flip;
+        break;
+      case KeyShape::Text: {
+        std::string_view v;
+        if (!null) {
+          if (k.ci && c.type != ftBlob) {
+            folded.push_back(foldText(readStr(row, c)));
+            v = folded.back();
+          } else {
+            v = readStr(row, c);
+          }
+        }
+        *w++ = (null ? 0 : 1) ^ flip;
+        *w++ = textPrefix(v, 0) ^ flip;
+        *w++ = textPrefix(v, 8) ^ flip;
+        *tx++ = v;
+        break;
+      }
       }
     }
   }
-  std::vector<uint32_t> order(n);
-  for (size_t r = 0; r < n; ++r) order[r] = static_cast<uint32_t>(r);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const SortKey* ka = &keys[a * parts];
-    const SortKey* kb = &keys[b * parts];
-    for (size_t p = 0; p < parts; ++p) {
-      int c = compareKeys(ka[p], kb[p]);
-      if (index_[p].desc) c = -c;
-      if (c != 0) return c < 0;
+
+  std::vector<SortEntry> entries(n);
+  for (size_t r = 0; r < n; ++r) entries[r] = {words[r * W], static_cast<uint32_t>(r)};
+  const uint64_t* wp = words.data();
+  const std::string_view* tp = texts.data();
+  const SortStep* steps = plan.steps.data();
+  const size_t stepCount = plan.steps.size();
+  // Equal keys keep the view's (row id) order.
+  const auto less = [&](const SortEntry& a, const SortEntry& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const uint64_t* ka = wp + a.pos * W;
+    const uint64_t* kb = wp + b.pos * W;
+    size_t w = 1;
+    for (size_t st = 0; st < stepCount; ++st) {
+      const SortStep& step = steps[st];
+      for (; w < step.wordEnd; ++w)
+        if (ka[w] != kb[w]) return ka[w] < kb[w];
+      if (step.text >= 0) {
+        const int c = tp[a.pos * T + static_cast<size_t>(step.text)].compare(tp[b.pos * T + static_cast<size_t>(step.text)]);
+        if (c != 0) return step.textDesc ? c > 0 : c < 0;
+      }
     }
-    return view_[a] < view_[b];
-  });
+    return a.pos < b.pos;
+  };
+  bool ordered = true;
+  for (size_t r = 1; r < n && ordered; ++r) ordered = !less(entries[r], entries[r - 1]);
+  if (ordered) return;
+  std::sort(entries.begin(), entries.end(), less);
   std::vector<uint32_t> sorted(n);
-  for (size_t r = 0; r < n; ++r) sorted[r] = view_[order[r]];
+  for (size_t r = 0; r < n; ++r) sorted[r] = view_[entries[r].pos];
   view_.swap(sorted);
 }
 
@@ -530,6 +753,7 @@ void TCustomMemTable::ensureView() const {
 
 void TCustomMemTable::rebuildView() const {
   view_.clear();
+  viewKeyValid_ = false;
   const uint32_t n = store_->rowCount();
   view_.reserve(n);
   for (uint32_t id = 0; id < n; ++id)
@@ -579,6 +803,7 @@ void TCustomMemTable::rowChanged(uint32_t row, const std::vector<uint8_t>* chang
   if (!relevant)
     for (size_t i = 0; i < relevant_.size() && !relevant; ++i) relevant = (*changedCols)[i] && relevant_[i];
   if (!relevant) return;
+  viewKeyValid_ = false;
   if (store_->batchDepth > 0) {
     viewStale_ = true;
     return;
@@ -830,11 +1055,15 @@ bool TCustomMemTable::FindKey(const std::vector<Variant>& keyValues) {
   if (keyValues.empty() || keyValues.size() > index_.size())
     throw EMemTableError("FindKey got " + std::to_string(keyValues.size()) + " values for an index of " + std::to_string(index_.size()) + " fields");
   ensureView();
+  if (view_.empty()) return false;
   const RowStore& s = *store_;
-  const auto it = std::lower_bound(view_.begin(), view_.end(), 0u, [&](uint32_t row, uint32_t) {
-    return compareRowKey(s.row(row), keyValues, keyValues.size(), false) < 0;
+  const std::vector<CompiledKeyPart> key = compileKey(keyValues);
+  const auto [from, to] = lookupRange(key);
+  const auto end = view_.begin() + static_cast<std::ptrdiff_t>(to);
+  const auto it = std::lower_bound(view_.begin() + static_cast<std::ptrdiff_t>(from), end, 0u, [&](uint32_t row, uint32_t) {
+    return compareCompiledKey(s.row(row), key) < 0;
   });
-  if (it == view_.end() || compareRowKey(s.row(*it), keyValues, keyValues.size(), false) != 0) return false;
+  if (it == end || compareCompiledKey(s.row(*it), key) != 0) return false;
   setPos(it - view_.begin());
   eof_ = bof_ = false;
   positionedOnRow(true);
@@ -845,16 +1074,17 @@ void TCustomMemTable::FindNearest(const std::vector<Variant>& keyValues) {
   checkBrowseMode();
   if (index_.empty()) throw EMemTableError("FindNearest needs an index (IndexFieldNames is empty)");
   ensureView();
-  const RowStore& s = *store_;
-  const auto it = std::lower_bound(view_.begin(), view_.end(), 0u, [&](uint32_t row, uint32_t) {
-    return compareRowKey(s.row(row), keyValues, keyValues.size(), false) < 0;
-  });
   setKey_ = true;
   if (view_.empty()) {
     setPos(-1);
     eof_ = bof_ = true;
     return;
   }
+  const RowStore& s = *store_;
+  const std::vector<CompiledKeyPart> key = compileKey(keyValues);
+  const auto [from, to] = lookupRange(key);
+  const auto it = std::lower_bound(view_.begin() + static_cast<std::ptrdiff_t>(from), view_.begin() + static_cast<std::ptrdiff_t>(to), 0u,
+                                   [&](uint32_t row, uint32_t) { return compareCompiledKey(s.row(row), key) < 0; });
   if (it == view_.end()) {
     setPos(static_cast<int64_t>(view_.size()) - 1);
     eof_ = true;

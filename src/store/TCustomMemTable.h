@@ -61,6 +61,7 @@ class FilterExpression;
 struct RowBuffer;
 struct RowRef;
 struct ConstRowRef;
+struct CompiledKeyPart;
 class TableFormat;
 } // namespace Internal
 
@@ -238,6 +239,11 @@ private:
   std::vector<KeyPart> index_;
 
   mutable std::vector<uint32_t> view_;
+  // The first index field of every view row when it is an integer field
+  // (Null as INT64_MIN): key lookups search this compact array. Built on the
+  // first lookup after the view changed.
+  mutable std::vector<int64_t> viewKey_;
+  mutable bool viewKeyValid_ = false;
   mutable bool viewStale_ = true;
   mutable int64_t pos_ = -1;
   mutable uint32_t curRow_;
@@ -290,7 +296,9 @@ private:
   bool passes(uint32_t row) const;
   bool lessRows(uint32_t a, uint32_t b) const;
   int compareRowKey(Internal::ConstRowRef row, const std::vector<Variant>& key, size_t parts, bool partial) const;
+  std::vector<Internal::CompiledKeyPart> compileKey(const std::vector<Variant>& key) const;
   void ensureView() const;
+  std::pair<size_t, size_t> lookupRange(const std::vector<Internal::CompiledKeyPart>& key) const;
   void rebuildView() const;
   void sortView() const;
   void setPos(int64_t pos);

@@ -96,5 +96,112 @@ TEST(ViewConsistency, IncrementalViewsEqualRebuiltViews) {
   }
 }
 
+// Views sorted at once must order rows exactly as views that took the same
+// rows one by one: every field type, Nulls, descending and ignoring-case
+// parts, values at the ends of their ranges, texts sharing long prefixes.
+TEST(ViewConsistency, SortedViewsEqualRowByRowViews) {
+  const char* texts[] = {"abcdefghijklmnopq1", "abcdefghijklmnopq", "abcdefghijklmnop", "ABCDEFGHIJKLMNOPQ",
+                         "abcdefgh", "", "čaj", "Čaj", "ab\xff", "ab"};
+  const int64_t larges[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, INT64_MAX};
+  const double floats[] = {-0.0, 0.0, -1.5, 1e300, -1e300, 2.25};
+  const char* indexes[] = {"L", "L:D;ID", "F;S", "S:N;B:D", "S:D", "W;D:D", "B;S:DN;L", "C:D;F:D", "S;W:D;L:D;F"};
+  TCustomMemTable t;
+  t.CreateField(ftAutoInc, "ID");
+  t.CreateField(ftLargeint, "L");
+  t.CreateField(ftFloat, "F");
+  t.CreateField(ftDate, "D");
+  t.CreateField(ftString, "S", 30);
+  t.CreateField(ftBoolean, "B");
+  t.CreateField(ftSmallint, "W");
+  t.CreateField(ftCurrency, "C");
+  t.Open();
+  std::vector<std::unique_ptr<TCustomMemTable>> live;
+  for (const char* index : indexes) {
+    live.push_back(std::make_unique<TCustomMemTable>());
+    live.back()->CloneCursor(t);
+    live.back()->SetIndexFieldNames(index);
+  }
+  std::mt19937 rng(99);
+  auto maybe = [&](TField& f, auto set) {
+    if (rng() % 6 == 0) f.Clear();
+    else set(f);
+  };
+  for (int i = 0; i < 300; ++i) {
+    t.Append();
+    maybe(t.FieldByName("L"), [&](TField& f) { f.SetAsLargeInt(larges[rng() % std::size(larges)]); });
+    maybe(t.FieldByName("F"), [&](TField& f) { f.SetAsFloat(floats[rng() % std::size(floats)]); });
+    maybe(t.FieldByName("D"), [&](TField& f) { f.SetAsDateTime(DateTime::encode(2025, 1, 1).addDays(static_cast<int>(rng() % 5) - 2)); });
+    maybe(t.FieldByName("S"), [&](TField& f) { f.SetAsString(texts[rng() % std::size(texts)]); });
+    maybe(t.FieldByName("B"), [&](TField& f) { f.SetAsBoolean(rng() % 2); });
+    maybe(t.FieldByName("W"), [&](TField& f) { f.SetAsInteger(static_cast<int>(rng() % 5) * 16000 - 32000); });
+    maybe(t.FieldByName("C"), [&](TField& f) { f.SetAsCurrency(Currency::fromRaw(static_cast<int64_t>(rng() % 7) - 3)); });
+    t.Post();
+  }
+  for (size_t i = 0; i < std::size(indexes); ++i) {
+    TCustomMemTable fresh;
+    fresh.CloneCursor(t);
+    fresh.SetIndexFieldNames(indexes[i]);
+    EXPECT_EQ(Order(*live[i]), Order(fresh)) << indexes[i];
+  }
+}
+
+// Key searches on an integer first field (with Nulls, ascending and
+// descending) land where a walk through the view says, also after edits.
+TEST(ViewConsistency, KeySearchesMatchAWalkThroughTheView) {
+  TCustomMemTable t;
+  t.CreateField(ftAutoInc, "ID");
+  t.CreateField(ftInteger, "Qty");
+  t.Open();
+  std::mt19937 rng(7);
+  for (int i = 0; i < 60; ++i) {
+    t.Append();
+    if (rng() % 5 == 0) t.FieldByName("Qty").Clear();
+    else t.FieldByName("Qty").SetAsInteger(static_cast<int>(rng() % 6) * 2);
+    t.Post();
+  }
+  TField& qty = t.FieldByName("Qty");
+  const std::vector<Variant> keys = {Variant(), Variant(-1), Variant(0), Variant(3), Variant(4), Variant(10), Variant(11),
+                                     Variant(4.0), Variant(3.5), Variant(Currency::fromInt(4)), Variant(static_cast<long long>(INT64_MIN))};
+  for (const char* index : {"Qty", "Qty:D", "Qty;ID:D", "Qty:D;ID"}) {
+    for (int round = 0; round < 2; ++round) {
+      t.SetIndexFieldNames(index);
+      const bool desc = std::string_view(index).starts_with("Qty:D");
+      // Three-way order of a row's Qty against a key value, in view order.
+      auto order = [&](const Variant& k) {
+        const bool rn = qty.IsNull();
+        int c;
+        if (rn || k.isNull()) c = rn == k.isNull() ? 0 : (rn ? -1 : 1);
+        else {
+          const double v = qty.AsInteger(), kv = k.asFloat();
+          c = v < kv ? -1 : (v > kv ? 1 : 0);
+        }
+        return desc ? -c : c;
+      };
+      for (const Variant& k : keys) {
+        int nearest = 0, exact = 0;
+        t.First();
+        while (t.DoNext()) {
+          const int c = order(k);
+          if (c >= 0 && nearest == 0) nearest = t.RecNo();
+          if (c == 0 && exact == 0) exact = t.RecNo();
+        }
+        t.FindNearest({k});
+        if (nearest == 0) EXPECT_TRUE(t.Eof()) << index << " " << k.debugString();
+        else EXPECT_EQ(t.RecNo(), nearest) << index << " " << k.debugString();
+        EXPECT_EQ(t.FindKey({k}), exact != 0) << index << " " << k.debugString();
+        if (exact != 0) EXPECT_EQ(t.RecNo(), exact) << index << " " << k.debugString();
+      }
+      // Edits move rows: the next round searches the changed view.
+      t.First();
+      for (int i = 0; i < 10; ++i) {
+        t.SetRecNo(1 + static_cast<int>(rng() % 60));
+        t.Edit();
+        qty.SetAsInteger(static_cast<int>(rng() % 6) * 2 + 1);
+        t.Post();
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace tonvel
