@@ -80,12 +80,17 @@ void TMainDM::ResetChangeID() {
 
 void TMainDM::ResetUserLogin() {
   Ticker = 0;
+  OverdueTotal = Currency();
+  Session.Reset();
+  SessionData.reset();
   LoggedIn = false;
   ProfileActive = false;
   LoginParams.CDo = 0;
   LoginParams.UserID = 0;
   LoginParams.Username.clear();
   LoginParams.Password.clear();
+  vtDocList.Close();
+  vtSaldo.Close();
   RefreshForm();
 }
 

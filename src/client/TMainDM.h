@@ -12,6 +12,8 @@
 #include "client/GlobalConfig.h"
 #include "client/LoginParams.h"
 #include "client/RequestType.h"
+#include "client/TSession.h"
+#include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Launcher.h"
 #include "common/XdgOpenLauncher.h"
@@ -135,6 +137,48 @@ public:
   void ResetUserLogin();
 
   // ---- Session, profiles and login ----
+
+  // The flat session values, the login answer's session data (never absent
+  // once InitSessionCache ran) and what the login answer said besides.
+  TSession Session;
+  Struct<tvRTSessionData> SessionData;
+  Currency OverdueTotal;
+  bool ServerTestMode = false;
+  // The data check's two ways: the full database download and the online
+  // recalculation of the cart. Unset hooks do nothing and report false.
+  std::function<bool()> OnDataCheckDownload;
+  std::function<bool()> OnDataCheckRecalc;
+
+  // Applies a successful login answer: open invoices, discounts, session,
+  // profile row and default profile; saves "User" and "Rabat". Throws what
+  // the table engine throws for a damaged data set (before anything else
+  // changed) and std::runtime_error when a table cannot be written.
+  void UpdateSession(tvRTSessionData& ASessionData);
+  // Restores the stored profile of LoginParams (CDo, UserID), offline.
+  void InitSession();
+  // Session from SessionData (an empty SessionData when there is none).
+  void InitSessionCache();
+  // vtSaldo from the answer's invoice data set (empty without one).
+  void InitSaldo(const tvRTSessionData& ASessionData);
+  // The customer's (and head office's and everyone's) rows of vtRabat from
+  // the answer's discount data set.
+  void UpdateRabat(const tvRTSessionData& ASessionData);
+  // Drops the discount and invoice data sets from the session data.
+  static void ShrinkSessionData(tvRTSessionData& ASessionData);
+  // The full download when the product database is not fresh, else the
+  // online recalculation of the cart.
+  void CheckData();
+  // True when DBDir + "Product" was written today and fewer than
+  // fClientDataLife whole minutes before `now`.
+  bool IsProductDataFresh(DateTime now) const;
+  // The start-up restore: the profile of the cart backup (when one was
+  // found) or the default profile of the settings, then InitSession.
+  void RestoreDefaultProfile(bool backupFound = false, int32_t backupCDo = 0, int64_t backupUserID = 0);
+  // The login exchange; true when the server accepted the login.
+  bool ProcessLogin();
+  // Applies the server part of a login answer (settings, test mode, system
+  // message, overdue notice).
+  void ProcessLoginResponse(const tvRTLoginResponse& response);
 
   // ---- Database download, customer list, documents ----
   // The opener of document copies and web addresses (tests install a

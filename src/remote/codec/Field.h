@@ -10,10 +10,34 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace tonvel {
 
 namespace Internal {
+
+template <typename M>
+struct ArrayElementOf {
+  using type = void;
+};
+template <typename E>
+struct ArrayElementOf<Array<E>> {
+  using type = E;
+};
+
+template <typename M>
+FieldShape shapeOf(WireType text) {
+  FieldShape s;
+  using E = typename ArrayElementOf<M>::type;
+  if constexpr (RemoteEnum<M>) {
+    s.enumType = &remoteEnumType(M{});
+  } else if constexpr (!std::is_void_v<E>) {
+    s.element = wireTypeOf<typename Array<E>::Element>;
+    if (s.element == WireType::AnsiString) s.element = text;
+    if constexpr (RemoteEnum<E>) s.enumType = &remoteEnumType(E{});
+  }
+  return s;
+}
 
 template <typename Owner, typename M>
 class MemberAccessor final : public FieldAccessor {
@@ -25,6 +49,7 @@ public:
   void read(RemoteStruct& owner, BinaryReader& in) const override {
     ValueCodec<M>::read(in, static_cast<Owner&>(owner).*member_, text_);
   }
+  FieldShape shape() const override { return shapeOf<M>(text_); }
 
 private:
   M Owner::*member_;

@@ -19,6 +19,15 @@ namespace tonvel {
 
 class BinaryWriter;
 class BinaryReader;
+class EnumType;
+
+// What a member holds beyond its wire type, for code that walks structures
+// into other forms (the profile XML): the wire type of an array's elements
+// and the enumeration of an enumeration member or of an array's elements.
+struct FieldShape {
+  WireType element = WireType::Integer; // arrays only
+  const EnumType* enumType = nullptr;
+};
 
 // Reads and writes one member of a structure object.
 class FieldAccessor {
@@ -26,6 +35,7 @@ public:
   virtual ~FieldAccessor() = default;
   virtual void write(const RemoteStruct& owner, BinaryWriter& out) const = 0;
   virtual void read(RemoteStruct& owner, BinaryReader& in) const = 0;
+  virtual FieldShape shape() const { return {}; }
 };
 
 class Field {
@@ -36,6 +46,7 @@ public:
   WireType wire() const { return wire_; }
   void write(const RemoteStruct& owner, BinaryWriter& out) const { access_->write(owner, out); }
   void read(RemoteStruct& owner, BinaryReader& in) const { access_->read(owner, in); }
+  FieldShape shape() const { return access_->shape(); }
 
 private:
   std::string name_;
