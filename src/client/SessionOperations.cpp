@@ -224,8 +224,10 @@ void TMainDM::CheckData() {
   AlertDisabled = true;
   if (IsProductDataFresh(DateTime::now())) {
     if (OnDataCheckRecalc) OnDataCheckRecalc();
+  } else if (OnDataCheckDownload) {
+    OnDataCheckDownload();
   } else {
-    if (OnDataCheckDownload) OnDataCheckDownload();
+    ProcessGetData();
   }
 }
 

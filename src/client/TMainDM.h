@@ -144,8 +144,9 @@ public:
   Struct<tvRTSessionData> SessionData;
   Currency OverdueTotal;
   bool ServerTestMode = false;
-  // The data check's two ways: the full database download and the online
-  // recalculation of the cart. Unset hooks do nothing and report false.
+  // The data check's two ways: the full database download (ProcessGetData
+  // unless a replacement is set) and the online recalculation of the cart
+  // (nothing until one is set).
   std::function<bool()> OnDataCheckDownload;
   std::function<bool()> OnDataCheckRecalc;
 
