@@ -639,7 +639,7 @@ struct SortPlan {
 };
 
 struct SortEntry {
-  uint64_t first;  // the first key word, kept inline for the common case
+  uint64_t first;  // the leading key bits, kept inline for the common case
   uint32_t pos;    // position in the unsorted view
 };
 
@@ -713,8 +713,18 @@ void TCustomMemTable::sortView() const {
     }
   }
 
+  // The inline word: the first word, or for a leading field with a Null
+  // flag word the flag and the value's top 63 bits - coarser, never out of
+  // order, so a tie falls back to the full key.
+  const KeyShape firstShape = keyShape(s.columns[static_cast<size_t>(index_[0].col)].type);
+  const bool flagged = firstShape == KeyShape::Wide || firstShape == KeyShape::Text;
+  const uint64_t firstFlip = index_[0].desc ? ~0ull : 0;
   std::vector<SortEntry> entries(n);
-  for (size_t r = 0; r < n; ++r) entries[r] = {words[r * W], static_cast<uint32_t>(r)};
+  for (size_t r = 0; r < n; ++r) {
+    const uint64_t* w = &words[r * W];
+    const uint64_t first = flagged ? ((((w[0] ^ firstFlip) & 1) << 63) | ((w[1] ^ firstFlip) >> 1)) ^ firstFlip : w[0];
+    entries[r] = {first, static_cast<uint32_t>(r)};
+  }
   const uint64_t* wp = words.data();
   const std::string_view* tp = texts.data();
   const SortStep* steps = plan.steps.data();
@@ -724,7 +734,7 @@ void TCustomMemTable::sortView() const {
     if (a.first != b.first) return a.first < b.first;
     const uint64_t* ka = wp + a.pos * W;
     const uint64_t* kb = wp + b.pos * W;
-    size_t w = 1;
+    size_t w = flagged ? 0 : 1;
     for (size_t st = 0; st < stepCount; ++st) {
       const SortStep& step = steps[st];
       for (; w < step.wordEnd; ++w)
