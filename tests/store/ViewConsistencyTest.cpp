@@ -186,10 +186,15 @@ TEST(ViewConsistency, KeySearchesMatchAWalkThroughTheView) {
           if (c == 0 && exact == 0) exact = t.RecNo();
         }
         t.FindNearest({k});
-        if (nearest == 0) EXPECT_TRUE(t.Eof()) << index << " " << k.debugString();
-        else EXPECT_EQ(t.RecNo(), nearest) << index << " " << k.debugString();
+        if (nearest == 0) {
+          EXPECT_TRUE(t.Eof()) << index << " " << k.debugString();
+        } else {
+          EXPECT_EQ(t.RecNo(), nearest) << index << " " << k.debugString();
+        }
         EXPECT_EQ(t.FindKey({k}), exact != 0) << index << " " << k.debugString();
-        if (exact != 0) EXPECT_EQ(t.RecNo(), exact) << index << " " << k.debugString();
+        if (exact != 0) {
+          EXPECT_EQ(t.RecNo(), exact) << index << " " << k.debugString();
+        }
       }
       // Edits move rows: the next round searches the changed view.
       t.First();
