@@ -1,5 +1,7 @@
 #include "client/TMainDM.h"
 
+#include "store/TStockList.h"
+
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
 #include "crypto/MachineKey.h"
@@ -13,6 +15,7 @@ TMainDM::~TMainDM() { DataModuleDestroy(); }
 std::string TMainDM::ConfigFileName() const { return Paths().LocalDBDir + "Config"; }
 
 void TMainDM::DataModuleCreate() {
+  if (GlobalStockList().Count() > 0) CurrentStockField = GlobalStockList().Items(0).FieldName;
   CreateRemoteServices();
   GlobalConfig = LoadGlobalConfig(ConfigFileName());
   if (!GlobalConfig->fDocServiceURL.empty()) SetDocServerURL(GlobalConfig->fDocServiceURL);

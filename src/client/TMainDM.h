@@ -12,7 +12,9 @@
 #include "client/GlobalConfig.h"
 #include "client/LoginParams.h"
 #include "client/RequestType.h"
+#include "client/TFilter.h"
 #include "client/TSession.h"
+#include "client/TZbo.h"
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Launcher.h"
@@ -226,6 +228,35 @@ public:
   bool OpenShellDocument(const std::string& Path, bool Alert);
   // The user's temporary folder (TMPDIR, else /tmp), ending in '/'.
   static std::string TempFolder();
+
+  // ---- Catalogue and pricing ----
+
+  // The product record of the row most recently loaded (InitZbo).
+  TZbo Zbo;
+  // Warehouse whose stock the catalogue shows and prices by; the main
+  // window picks it with SkladChanged.
+  int32_t CurrentStockID = 0;
+  std::string CurrentStockName;
+  std::string CurrentStockField;
+  // Column shown as the product's short code.
+  std::string ZkrFieldName = "Zkr2";
+  // Order totals the pricing reads: the order at base prices over the
+  // available pieces, and the packaging surcharge rate in per cent.
+  Currency BaseTotalAvail;
+  Currency PackagingRate;
+
+  // ---- Product filters and database export ----
+
+  // The switches of the goods filter.
+  TFilter Filter;
+  // Builds the filter expression from Filter and the session and applies
+  // it to vtProduct.
+  void ProcessFilters();
+  // Writes the rows of vtProduct, in their current order and filter, to a
+  // delimited text file. True when the file was written; every failure is
+  // reported through the dialogs.
+  bool ExportDatabase(int32_t ExportType, int32_t ExportFormat, int32_t ExportSource, int32_t ExportLineType,
+                      bool ExportHeader, bool ForceUTF, const std::string& FileName);
 
 
 
