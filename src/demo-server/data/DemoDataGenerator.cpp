@@ -216,7 +216,7 @@ void DemoDataGenerator::Sales() {
       {9007, 0, 0, "Firemný deň - prítomní", "Firemný Deň - Prítomni", 3, 0, 0, false, false, 0, 2},
       {9008, 0, 0, "Firemný deň - neprítomní", "Firemný Deň - Neprítomni", 4, 0, 0, false, false, 0, 14},
       {9009, 0, 0, "Jeseň s omietkami", "VO - Omietky", 5, 0, 0, false, false, -14, 45},
-      {9010, 0, DemoDataset::StockID, "Výpredaj skladu Senec", "Výpredaj skladu", 30, 0, 0, false, true, -30, 60},
+      {9010, 0, DemoDataset::StockID, "Výpredaj skladu Banská Bystrica", "Výpredaj skladu", 30, 0, 0, false, true, -30, 60},
       {9011, 0, 2, "Výpredaj skladu Košice", "Výpredaj skladu", 30, 0, 0, false, true, -30, 60},
       {PreOrderRID, 0, 0, "Predobjednávka sezóna", "Predobjednávky", 60, 0, 0, false, false, 0, 30},
       {9013, 0, 0, "Zimná VO akcia", "VO Akcia", 2, 0, 0, false, false, -75, -15},

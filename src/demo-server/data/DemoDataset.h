@@ -168,10 +168,12 @@ class DemoDataset {
 public:
   static constexpr int MinProducts = 100;
   static constexpr int MaxProducts = 1000000;
-  // The warehouse of the stock column "SKL_SBB".
-  static constexpr int32_t StockID = 1;
+  // The warehouse of the stock column "SKL_SBB": the client's own warehouse,
+  // so the actions bound to it apply there. Other warehouse numbers in the
+  // actions belong to warehouses the client does not show.
+  static constexpr int32_t StockID = 10;
   static constexpr std::string_view StockFieldName = "SKL_SBB";
-  static constexpr std::string_view StockName = "Sklad Senec";
+  static constexpr std::string_view StockName = "Banská Bystrica";
 
   explicit DemoDataset(const DemoDatasetOptions& options = {});
   ~DemoDataset();

@@ -4,6 +4,7 @@
 
 #include "DemoDataTestSupport.h"
 #include "demo-server/data/DemoWireForms.h"
+#include "store/TStockList.h"
 
 namespace tonvel {
 namespace {
@@ -39,6 +40,12 @@ TEST(DemoWireForms, CustomerLoginCarriesCustomerDiscountsInvoicesAndStock) {
 
   ASSERT_EQ(s.Stock->StockList.size(), 1u);
   EXPECT_EQ(s.Stock->StockList[0].FieldName, "SKL_SBB");
+  // The client knows one warehouse; the demo's must be that one, or the
+  // actions bound to it would never apply in the client.
+  const TStock* own = GlobalStockList().FindItem(s.Stock->StockList[0].FieldName);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(s.Stock->StockList[0].StockID, own->Cis);
+  EXPECT_EQ(s.Stock->StockList[0].StockName, own->Name);
   std::vector<int32_t> networks;
   for (const tvRTMembershipItem& m : s.Membership->MembershipList) networks.push_back(m.NetworkID);
   EXPECT_EQ(networks, (std::vector<int32_t>{1, 3, 5}));
