@@ -3,7 +3,10 @@
 #include "client/AppFolders.h"
 #include "client/InstanceLock.h"
 #include "client/TMainDM.h"
+#include "common/AppPaths.h"
+#include "common/DailyLog.h"
 #include "common/MessageDialog.h"
+#include "common/TextCase.h"
 #include "crypto/TableKeys.h"
 
 #include <cstdlib>
@@ -11,6 +14,55 @@
 #include <memory>
 
 namespace tonvel {
+
+namespace {
+
+constexpr const char* ExportOperation = "Export databáze";
+
+// The default profile's stored user name and password, when that profile
+// exists; the command line may override them afterwards.
+void TakeDefaultProfileCredentials(TMainDM& dm) {
+  dm.vtUser.SetIndexFieldNames("CDo;UserID");
+  const std::vector<Variant> key{Variant(dm.GlobalConfig->fCDo),
+                                 Variant(static_cast<long long>(dm.GlobalConfig->fUserID))};
+  if (!dm.vtUser.FindKey(key)) return;
+  dm.LoginParams.Username = dm.vtUser.FieldByName("Username").AsString();
+  dm.LoginParams.Password = dm.vtUser.FieldByName("Password").AsString();
+}
+
+// The unattended goods database export: log in (which downloads the
+// database when it is stale), show the whole database and write it. A
+// refused login exports nothing, so a job never delivers a file built
+// from a stale or foreign offline profile.
+int RunDatabaseExport(TMainDM& dm, const CommandLine& args) {
+  std::string fileName = args.value("FileName");
+  if (fileName.empty()) fileName = Paths().AppDir + "TEMP/export-db.csv";
+  const int32_t exportFormat = SameText(args.value("DataFormat"), "US") ? 1 : 2;
+  const bool exportHeader = args.value("ExportHeader") == "1";
+  const bool forceUtf8 = args.value("Encoding") == "UTF8";
+
+  try {
+    if (!dm.ProcessLogin()) {
+      WriteLog(true, "Export databáze nebyl proveden, přihlášení k serveru se nezdařilo.", fileName);
+      return ExitFailed;
+    }
+    dm.Filter.Reset();
+    dm.ProcessFilters();
+    const int rows = dm.vtProduct.RecordCount();
+    if (!dm.ExportDatabase(30, exportFormat, 301, 31, exportHeader, forceUtf8, fileName)) {
+      WriteLog(true, "Export databáze se nezdařil.", fileName);
+      return ExitFailed;
+    }
+    WriteLog(false, "Export databáze: " + std::to_string(rows) + " položek zapsáno do souboru.", fileName);
+    return ExitOk;
+  } catch (const std::exception& e) {
+    ShowErrorDialog("Export databáze se nezdařil!", "Během exportu databáze došlo k chybě.", e.what(),
+                    ExportOperation);
+    return ExitFailed;
+  }
+}
+
+} // namespace
 
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   if (args.has("Batch")) SetBatchMode(true);
@@ -22,6 +74,7 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
     dm.GlobalConfig->fCaFile = caFile;
     dm.ApplyChannelSettings();
   }
+  TakeDefaultProfileCredentials(dm);
   if (std::string username = args.value("Username"); !username.empty()) dm.LoginParams.Username = username;
   // The environment keeps an unattended job's password out of the process list.
   std::string password = args.value("Password");
@@ -29,6 +82,7 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
     if (const char* env = std::getenv("TONVEL_PASSWORD")) password = env;
   }
   if (!password.empty()) dm.LoginParams.Password = password;
+  if (args.has("Export-DB")) return RunDatabaseExport(dm, args);
   return -1;
 }
 
@@ -48,6 +102,9 @@ int RunClient(const ClientRun& run) {
   int code = ExitOk;
   {
     TMainDM dm;
+    // The start sequence: the default profile comes back offline before
+    // the command line may log in with it.
+    dm.RestoreDefaultProfile();
     int jobCode = ProcessCommandLine(dm, run.args);
     if (jobCode >= 0) code = jobCode;
     else if (run.runWindows && !BatchMode()) code = run.runWindows(dm);

@@ -25,8 +25,11 @@ enum ClientExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitLocked = 
 int RunClient(const ClientRun& run);
 
 // The command-line part of the start sequence: batch mode, server address,
-// user name and password, then the unattended jobs. Returns the exit code
-// when a job ended the program, or -1 when the program goes on.
+// user name and password (the default profile's, overridden by the
+// switches), then the unattended jobs: Export-DB logs in and writes the
+// goods database to FileName. Returns the exit code when a job ended the
+// program (ExitOk, or ExitFailed when its login or export failed), or -1
+// when the program goes on.
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args);
 
 } // namespace tonvel

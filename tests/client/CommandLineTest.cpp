@@ -28,6 +28,9 @@ TEST(CommandLine, BatchWithAValueIsNotTheBareWord) {
 #include "ClientTestSupport.h"
 #include "client/ClientApplication.h"
 #include "client/TMainDM.h"
+#include "common/AppPaths.h"
+
+#include <filesystem>
 
 namespace tonvel {
 namespace {
@@ -61,6 +64,49 @@ TEST_F(ProcessCommandLineTest, PasswordMayComeFromTheEnvironment) {
   ProcessCommandLine(dm, CommandLine({"Password=na-radku"}));
   EXPECT_EQ(dm.LoginParams.Password, "na-radku") << "the switch wins";
   unsetenv("TONVEL_PASSWORD");
+}
+
+TEST_F(ProcessCommandLineTest, DefaultProfileGivesTheCredentialsAndSwitchesOverrideThem) {
+  struct Case {
+    const char* what;
+    int32_t defaultCDo;
+    int64_t defaultUserID;
+    std::vector<std::string> args;
+    std::string username, password;
+  };
+  const Case cases[] = {
+      {"default profile", 1001, 0, {}, "barvy", "heslo"},
+      {"user name switch", 1001, 0, {"Username=demo"}, "demo", "heslo"},
+      {"both switches", 1001, 0, {"Username=demo", "Password=tajne"}, "demo", "tajne"},
+      {"no such profile", 1001, 7, {}, "", ""},
+      {"no default profile", 0, 0, {"Username=demo"}, "demo", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainDM dm;
+    dm.vtUser.Append();
+    dm.vtUser.FieldByName("CDo").SetAsInteger(1001);
+    dm.vtUser.FieldByName("UserID").SetAsLargeInt(0);
+    dm.vtUser.FieldByName("Username").SetAsString("barvy");
+    dm.vtUser.FieldByName("Password").SetAsString("heslo");
+    dm.vtUser.Post();
+    dm.GlobalConfig->fCDo = c.defaultCDo;
+    dm.GlobalConfig->fUserID = c.defaultUserID;
+    EXPECT_EQ(ProcessCommandLine(dm, CommandLine(c.args)), -1);
+    EXPECT_EQ(dm.LoginParams.Username, c.username);
+    EXPECT_EQ(dm.LoginParams.Password, c.password);
+  }
+}
+
+TEST_F(ProcessCommandLineTest, ExportEndsTheProgramWithAnErrorWhenTheLoginFails) {
+  TMainDM dm;
+  // Nothing listens on port 1 of the loopback address.
+  EXPECT_EQ(ProcessCommandLine(dm, CommandLine({"ServerURL=https://127.0.0.1:1/TonvelTARVO/bin",
+                                                "Username=demo", "Password=demo", "Export-DB"})),
+            ExitFailed);
+  EXPECT_FALSE(std::filesystem::exists(Paths().AppDir + "TEMP/export-db.csv"));
+  ASSERT_GE(dialogs->count(), 1u);
+  EXPECT_EQ(dialogs->messages().front().instruction, "Během požadavku došlo k chybě!");
 }
 
 } // namespace
