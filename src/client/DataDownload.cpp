@@ -99,17 +99,17 @@ bool TMainDM::ProcessGetData() {
     ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
     return false;
   }
-  OpenDataTables();
-  // Re-attaching the cart to the new product rows (RefreshData), the product
-  // flags (InitProductFlags) and the online recalculation of the whole cart
-  // (ProcessUpdateOrder) follow here once the catalogue and the cart exist.
+  RefreshData();
+  InitProductFlags();
+  // The online recalculation of the whole cart follows here once the
+  // order exchange exists.
   return true;
 }
 
 bool TMainDM::SyncProduct(int32_t Cis, bool AInitZbo) {
   bool found = vtProduct.HasCurrentRecord() && vtProduct.FieldByName("Cis").AsInteger() == Cis;
   if (!found) found = vtProduct.Locate("Cis", {Variant(Cis)});
-  if (AInitZbo && InitZboHandler) InitZboHandler(vtProduct);
+  if (AInitZbo) InitZbo(vtProduct);
   return found;
 }
 
@@ -138,7 +138,7 @@ bool TMainDM::SyncProductLink(int32_t Cis, bool AInitZbo, bool ACalcFields, bool
     }
     found = vtProductLink.FindKey({Variant(Cis)});
   }
-  if (AInitZbo && InitZboHandler) InitZboHandler(vtProductLink);
+  if (AInitZbo) InitZbo(vtProductLink);
   return found;
 }
 

@@ -1,10 +1,10 @@
 #include "client/TMainDM.h"
 
-#include "store/TStockList.h"
-
+#include "client/PriceCalculation.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
 #include "crypto/MachineKey.h"
+#include "store/TStockList.h"
 
 namespace tonvel {
 
@@ -16,6 +16,9 @@ std::string TMainDM::ConfigFileName() const { return Paths().LocalDBDir + "Confi
 
 void TMainDM::DataModuleCreate() {
   if (GlobalStockList().Count() > 0) CurrentStockField = GlobalStockList().Items(0).FieldName;
+  Handlers.ProductAfterEdit = [this](TCustomMemTable& t) { DoProductAfterEdit(t); };
+  Handlers.ProductBeforePost = [this](TCustomMemTable& t) { DoProductBeforePost(t); };
+  Handlers.CalcFields = [this](TCustomMemTable& t) { DoCalcFields(t); };
   CreateRemoteServices();
   GlobalConfig = LoadGlobalConfig(ConfigFileName());
   if (!GlobalConfig->fDocServiceURL.empty()) SetDocServerURL(GlobalConfig->fDocServiceURL);

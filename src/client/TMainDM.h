@@ -11,6 +11,7 @@
 #include "client/DataTables.h"
 #include "client/GlobalConfig.h"
 #include "client/LoginParams.h"
+#include "client/ProductColumns.h"
 #include "client/RequestType.h"
 #include "client/TFilter.h"
 #include "client/TSession.h"
@@ -30,6 +31,11 @@
 #include <string>
 
 namespace tonvel {
+
+class TPriceCalculation;
+
+// The sort order of the catalogue.
+enum TSearchBy : int32_t { SearchByZkr1, SearchByZkr2, SearchByNaz, SearchByEAN };
 
 class TMainDM : public TDataTables {
 public:
@@ -193,9 +199,6 @@ public:
   // customer list refreshes them from every answer.
   std::string HeaderContact;
   std::string HeaderLoginType;
-  // Loads the current row of the given product table into the product
-  // record; the catalogue installs it (empty: positioning only).
-  std::function<void(TMemTable&)> InitZboHandler;
 
   // Downloads the goods database, replaces its table files in DBDir and
   // reopens the tables. True when stored and reopened.
@@ -244,6 +247,42 @@ public:
   // available pieces, and the packaging surcharge rate in per cent.
   Currency BaseTotalAvail;
   Currency PackagingRate;
+  TSearchBy SearchBy = SearchByNaz;
+  // The product columns of each view, looked up once.
+  TProductColumnCache ProductColumns;
+
+  // Loads the product record from the data set's current row; the static
+  // columns only when the row is another product than the one loaded.
+  void InitZbo(TCustomMemTable& DataSet);
+  // Edit bookkeeping of vtProduct and vtProductOrder: the quantities before
+  // the edit, and the running order total at base prices after it.
+  void DoProductAfterEdit(TCustomMemTable& DataSet);
+  void DoProductBeforePost(TCustomMemTable& DataSet);
+  // The calculated-field handler of the product views: the price calculation.
+  void DoCalcFields(TCustomMemTable& DataSet);
+  // The product flags (action set, goods-free, action, pre-order) of every
+  // product, from Flagy and the session.
+  void InitProductFlags();
+  void DoCalcProductFlags(TCustomMemTable& DataSet);
+  // Sale items of a product: positions on the first one (of a type, still
+  // valid today, when TypAkce > 0), then steps with SaleItemDoNext.
+  void InitSaleItemKey(int32_t Cis, int32_t TypAkce);
+  bool SaleItemDoNext(int32_t Cis, int32_t TypAkce);
+  // True when the product has a sale item of that type with that action
+  // number (any, for RID 0).
+  bool CheckValidSaleItem(int32_t Cis, int32_t TypAkce, int64_t RID);
+  // Status pictures and hints of the catalogue and cart grids.
+  void OnCalcImageIndex(TCustomMemTable& DataSet, std::string_view ColumnName, int& ImageIndex);
+  std::string GetGridCellHint(TCustomMemTable& DataSet, std::string_view ColumnName, const std::string& ColumnHint);
+  void SortChanged(TSearchBy ASearchBy);
+  // Picks the warehouse whose stock column `FieldName` names (throws
+  // std::invalid_argument for an unknown one).
+  void SkladChanged(const std::string& FieldName);
+  // Reopens the product tables after a download and puts the cart back.
+  void RefreshData();
+  // Asks for a full local recalculation: rows priced by the server before
+  // now get local prices again.
+  void UpdateChangeID();
 
   // ---- Product filters and database export ----
 
@@ -268,6 +307,7 @@ private:
   void DownloadUpdate(TRequestType interruptedRequest);
   void LaunchPendingUpdate();
 
+  std::unique_ptr<TPriceCalculation> FPriceCalculation;
   std::unique_ptr<TRemoteService> FRemoteService;
   std::unique_ptr<TRemoteService> FDocumentService;
   std::unique_ptr<FunctionTransport> FB2BTransport;

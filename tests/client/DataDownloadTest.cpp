@@ -206,13 +206,13 @@ TEST_F(DataDownloadTest, ProductTablesArePositionedByNumber) {
   dm->vtProduct.First();
   const int32_t first = dm->vtProduct.FieldByName("Cis").AsInteger();
 
-  std::vector<int32_t> loaded;
-  dm->InitZboHandler = [&](TMemTable& t) { loaded.push_back(t.FieldByName("Cis").AsInteger()); };
   EXPECT_TRUE(dm->SyncProduct(last, true));
   EXPECT_EQ(dm->vtProduct.FieldByName("Cis").AsInteger(), last);
+  EXPECT_EQ(dm->Zbo.Cis, last);
+  dm->Zbo.Reset();
   EXPECT_FALSE(dm->SyncProduct(-7, true));
   EXPECT_EQ(dm->vtProduct.FieldByName("Cis").AsInteger(), last) << "an unknown number leaves the position";
-  EXPECT_EQ(loaded, (std::vector<int32_t>{last, last})) << "the record is loaded also when not found";
+  EXPECT_EQ(dm->Zbo.Cis, last) << "the record is loaded also when not found";
 
   // The link view: the pricing handler runs only when asked for, and both
   // tables get their handlers back.

@@ -1,0 +1,149 @@
+#pragma once
+// A data module with hand-made product, discount, sale-item, supplier and
+// bar-code rows, for the catalogue and pricing tests. Rows are added to the
+// real tables, so the pricing runs exactly as it does on downloaded data.
+
+#include "ClientTestSupport.h"
+
+#include "client/TMainDM.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tonvel::test {
+
+inline Currency C(const char* text) { return Currency::parse(text); }
+
+struct ProductRow {
+  int32_t Cis = 1;
+  int32_t CDo = 0;
+  int32_t Kod = 0;
+  int32_t Flagy = 0;
+  int32_t Baleni = 1;
+  const char* CenaV1 = "0";
+  const char* CenaV3 = "0";
+  const char* CenaV12 = "0";
+  const char* CenaSPD = "0";
+  const char* DPH = "20";
+  int32_t Stock = 100;
+  int32_t Mnoz = 0;
+  std::string Naz = "Farba";
+};
+
+struct SaleItemRow {
+  int64_t RID = 1;
+  int32_t Cis = 1;
+  int32_t TypAkce = 2;
+  const char* Price = "0";
+  int32_t Qty = 0;
+  const char* MinValue = "0";
+  bool IsSleva = false;
+  int32_t SlevaCDS = 0;
+  int32_t CDo = 0;
+  int32_t CSkl = 0;
+  // Days from today.
+  int From = -10;
+  int To = 10;
+};
+
+class CatalogueFixture : public ClientFixture {
+protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    dm = std::make_unique<TMainDM>();
+    dm->SkladChanged("SKL_SBB");
+    dm->Session.Reset();
+    dm->Session.CDo = 500;
+    dm->Session.PovolitAkce = true;
+  }
+  void TearDown() override {
+    dm.reset();
+    ClientFixture::TearDown();
+  }
+
+  void addProduct(const ProductRow& r) {
+    TMemTable& t = dm->vtProduct;
+    t.Append();
+    t.FieldByName("Cis").SetAsInteger(r.Cis);
+    t.FieldByName("CDo").SetAsInteger(r.CDo);
+    t.FieldByName("Kod").SetAsInteger(r.Kod);
+    t.FieldByName("Flagy").SetAsInteger(r.Flagy);
+    t.FieldByName("Baleni").SetAsInteger(r.Baleni);
+    t.FieldByName("CenaV1").SetAsCurrency(C(r.CenaV1));
+    t.FieldByName("CenaV3").SetAsCurrency(C(r.CenaV3));
+    t.FieldByName("CenaV12").SetAsCurrency(C(r.CenaV12));
+    t.FieldByName("CenaSPD").SetAsCurrency(C(r.CenaSPD));
+    t.FieldByName("DPH").SetAsCurrency(C(r.DPH));
+    t.FieldByName("SKL_SBB").SetAsInteger(r.Stock);
+    t.FieldByName("Mnoz").SetAsInteger(r.Mnoz);
+    t.FieldByName("Naz").SetAsString(r.Naz);
+    t.FieldByName("Zkr1").SetAsString("Z1-" + std::to_string(r.Cis));
+    t.FieldByName("Zkr2").SetAsString("Z2-" + std::to_string(r.Cis));
+    t.Post();
+  }
+
+  void addRabat(int32_t cdo, int32_t type, int32_t index, const char* rabat, int32_t deal = 201) {
+    TMemTable& t = dm->vtRabat;
+    t.Append();
+    t.FieldByName("CDo").SetAsInteger(cdo);
+    t.FieldByName("Type").SetAsInteger(type);
+    t.FieldByName("Index").SetAsInteger(index);
+    t.FieldByName("Rabat").SetAsCurrency(C(rabat));
+    t.FieldByName("Deal").SetAsInteger(deal);
+    t.Post();
+  }
+
+  void addSaleItem(const SaleItemRow& r) {
+    TMemTable& t = dm->vtProdSaleItem;
+    t.Append();
+    t.FieldByName("RID").SetAsLargeInt(r.RID);
+    t.FieldByName("Cis").SetAsInteger(r.Cis);
+    t.FieldByName("TypAkce").SetAsInteger(r.TypAkce);
+    t.FieldByName("Price").SetAsCurrency(C(r.Price));
+    t.FieldByName("Qty").SetAsInteger(r.Qty);
+    t.FieldByName("MinValue").SetAsCurrency(C(r.MinValue));
+    t.FieldByName("IsSleva").SetAsBoolean(r.IsSleva);
+    t.FieldByName("SlevaCDS").SetAsInteger(r.SlevaCDS);
+    t.FieldByName("CDo").SetAsInteger(r.CDo);
+    t.FieldByName("CSkl").SetAsInteger(r.CSkl);
+    t.FieldByName("DatumOd").SetAsDateTime(DateTime::today().addDays(r.From));
+    t.FieldByName("DatumDo").SetAsDateTime(DateTime::today().addDays(r.To));
+    t.Post();
+  }
+
+  void addSupplier(int32_t cdo, int32_t body, const char* zkr) {
+    TMemTable& t = dm->vtSupplier;
+    t.Append();
+    t.FieldByName("CDo").SetAsInteger(cdo);
+    t.FieldByName("Body").SetAsInteger(body);
+    t.FieldByName("Zkr").SetAsString(zkr);
+    t.Post();
+  }
+
+  void addBarcode(int32_t cis, int32_t unit, const char* ean) {
+    TMemTable& t = dm->vtBarcode;
+    t.Append();
+    t.FieldByName("Cis").SetAsInteger(cis);
+    t.FieldByName("UnitID").SetAsInteger(unit);
+    t.FieldByName("EAN").SetAsString(ean);
+    t.Post();
+  }
+
+  // Positions the link view on the product with the pricing on, as every
+  // background recalculation does, and returns that view.
+  TMemTable& priced(int32_t cis = 1) {
+    dm->UseProductLinkCalc(true);
+    EXPECT_TRUE(dm->SyncProductLink(cis, false, true, true));
+    dm->UseProductCalc();
+    return dm->vtProductLink;
+  }
+
+  Currency cur(int32_t cis, const char* field) { return priced(cis).FieldByName(field).AsCurrency(); }
+  int32_t num(int32_t cis, const char* field) { return priced(cis).FieldByName(field).AsInteger(); }
+  std::string text(int32_t cis, const char* field) { return priced(cis).FieldByName(field).AsString(); }
+
+  std::unique_ptr<TMainDM> dm;
+};
+
+} // namespace tonvel::test
