@@ -45,6 +45,9 @@ protected:
     dm = std::make_unique<TMainDM>();
     dm->Progress = progress;
     dm->Session.ExportDatabase = true;
+    // The rows carry their prices as written here; the tests that need a
+    // pricing handler install their own.
+    dm->Handlers.CalcFields = nullptr;
     AddProduct(1, "8590000000011", "ABC-1", "Farba \"Biela\"\tmat", "12", 48, 6, "4.5", "3.25", "4.1235", "20");
     AddProduct(2, nullptr, "LAK-2", "Lak čierny", "0", 0, 1, "10", "9.9", "9.5", "20");
     AddProduct(3, "8590000000035", "X-3", "Zzz riedidlo", "1", 1, 1, "1", "1", "1", "20");
