@@ -7,7 +7,8 @@
 #include "common/ProgramTexts.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <limits>
+#include <stdexcept>
 
 namespace tonvel {
 
@@ -35,9 +36,36 @@ std::string ConditionText(int32_t Qty, Currency MinValue, Currency Price) {
   return {};
 }
 
-// Price × (1 − percent/100), rounded once.
+// Every step below is one product and one quotient of amounts in
+// ten-thousandths, computed exactly on 128 bits and rounded once.
+constexpr int128 Percent = 100 * Currency::Scale;  // 100 % in ten-thousandths
+
+int128 mul(int128 a, int128 b) {
+  int128 r;
+  if (__builtin_mul_overflow(a, b, &r)) throw std::overflow_error("Price out of range");
+  return r;
+}
+
+Currency quotient(int128 num, int128 den) {
+  const int128 q = divRoundHalfEven(num, den);
+  if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+    throw std::overflow_error("Price out of range");
+  return Currency::fromRaw(static_cast<int64_t>(q));
+}
+
+// price × (1 − percent/100)
 Currency lessPercent(Currency price, Currency percent) {
-  return (Exact(price) * (Exact(1) - Exact(percent) / Exact(100))).round();
+  return quotient(mul(price.raw(), Percent - percent.raw()), Percent);
+}
+
+// price × (1 + percent/100)
+Currency plusPercent(Currency price, Currency percent) {
+  return quotient(mul(price.raw(), Percent + percent.raw()), Percent);
+}
+
+// price / (1 + percent/100); the divisor must be positive.
+Currency dividedByPlusPercent(Currency price, Currency percent) {
+  return quotient(mul(price.raw(), Percent), Percent + percent.raw());
 }
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
@@ -80,9 +108,8 @@ bool TPriceCalculation::ApplyPrice(Currency& Target, int32_t Group, uint32_t Fla
     // A negative discount is a markup: the price is the list price the
     // discount would have been taken from. A markup of 100 % or more has no
     // such price.
-    const Exact divisor = Exact(1) + Exact(Discount) / Exact(100);
-    if (divisor <= Exact(0)) return false;
-    Price = (Exact(Price) / divisor).round();
+    if (Discount <= -Currency::fromInt(100)) return false;
+    Price = dividedByPlusPercent(Price, Discount);
   }
   if (s_.PriceCalcType == 0) {
     s_.PriceCalcType = dm_.Session.PriceCalcType;
@@ -322,10 +349,10 @@ void TPriceCalculation::ApplyPackagingSurcharge() {
   const int32_t q = std::min(zbo.Mnoz, zbo.Disp);
   const int32_t loose = q % zbo.Baleni;
   if (loose <= 0) return;
-  s_.PackagingFee = (Exact(s_.Cena) * Exact(dm_.PackagingRate) / Exact(100) * Exact(loose)).round();
+  s_.PackagingFee = quotient(mul(mul(s_.Cena.raw(), dm_.PackagingRate.raw()), loose), Percent);
   if (s_.PackagingFee <= Currency()) return;
   // Spread over every available piece of the line.
-  s_.Cena = ((Exact(q) * Exact(s_.Cena) + Exact(s_.PackagingFee)) / Exact(q)).round();
+  s_.Cena = quotient(mul(q, s_.Cena.raw()) + s_.PackagingFee.raw(), q);
   s_.DiscountFlags |= DiscountPackagingSurcharge;
 }
 
@@ -333,8 +360,7 @@ void TPriceCalculation::ApplyMarkupAndFee() {
   const Currency m = dm_.Session.ObchodniPrirazka;
   // A markup of 100 % or more has no price; such a setting is ignored.
   if (m > Currency() && m < Currency::fromInt(100)) {
-    const Exact divisor = Exact(1) - Exact(m) / Exact(100);
-    for (Currency* v : {&s_.Cena2, &s_.Cena, &s_.OrigFinalPrice}) *v = (Exact(*v) / divisor).round();
+    for (Currency* v : {&s_.Cena2, &s_.Cena, &s_.OrigFinalPrice}) *v = dividedByPlusPercent(*v, -m);
   }
   const Currency fee = dm_.Zbo.CenaSPD;
   if (fee > Currency()) {
@@ -442,7 +468,7 @@ void TPriceCalculation::WriteResult(TCustomMemTable& DataSet, const TProductColu
   // 11. Always written.
   PutCurrency(*c.CenaX1, s_.CenaX1);
   PutCurrency(*c.CenaX2, s_.CenaX2);
-  PutCurrency(*c.CenaDPH, (Exact(s_.Cena) * (Exact(1) + Exact(zbo.DPH) / Exact(100))).round());
+  PutCurrency(*c.CenaDPH, plusPercent(s_.Cena, zbo.DPH));
   PutCurrency(*c.PackagingFee, s_.PackagingFee);
   PutString(*c.AkceText, s_.AkceText);
   PutString(*c.ErrorText, s_.ErrorText);
@@ -455,7 +481,7 @@ void TPriceCalculation::WriteResult(TCustomMemTable& DataSet, const TProductColu
     PutString(*c.Dod, supplier.FieldByName("Zkr").AsStringView());
     const int32_t points = supplier.FieldByName("Body").AsInteger();
     const int32_t pieces = std::max(zbo.Mnoz, 1);
-    PutCurrency(*c.Body, (Exact(s_.Cena) * Exact(pieces) * Exact(points) / Exact(1000)).round());
+    PutCurrency(*c.Body, quotient(mul(mul(s_.Cena.raw(), pieces), points), 1000));
   } else {
     PutString(*c.Dod, "");
     PutCurrency(*c.Body, Currency());

@@ -102,6 +102,10 @@ bool sameValue(ConstRowRef a, ConstRowRef b, const ColumnDef& c) {
 }
 
 int RowStore::findColumn(std::string_view name) const {
+  // Callers nearly always spell the name as the table does: try the cheap
+  // exact comparison first, the case-blind one only when it fails.
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].name == name) return static_cast<int>(i);
   for (size_t i = 0; i < columns.size(); ++i)
     if (SameText(columns[i].name, name)) return static_cast<int>(i);
   return -1;
