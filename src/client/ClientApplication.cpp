@@ -42,10 +42,15 @@ int RunDatabaseExport(TMainDM& dm, const CommandLine& args) {
   const bool forceUtf8 = args.value("Encoding") == "UTF8";
 
   try {
+    // What the goods window starts with: its first warehouse.
+    dm.SkladChanged(dm.CurrentStockField);
     if (!dm.ProcessLogin()) {
       WriteLog(true, "Export databáze nebyl proveden, přihlášení k serveru se nezdařilo.", fileName);
       return ExitFailed;
     }
+    // The flags follow the session just logged in (a download has set them
+    // already, fresh data has not).
+    dm.InitProductFlags();
     dm.Filter.Reset();
     dm.ProcessFilters();
     const int rows = dm.vtProduct.RecordCount();
