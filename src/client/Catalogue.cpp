@@ -6,6 +6,7 @@
 #include "client/PriceCalculation.h"
 #include "client/PriceFlags.h"
 #include "common/MessageDialog.h"
+#include "store/ControlsDisabled.h"
 #include "store/TStockList.h"
 
 #include <algorithm>
@@ -19,25 +20,6 @@ using namespace PriceFlags;
 namespace {
 
 bool bit(int32_t flags, int32_t mask) { return (flags & mask) != 0; }
-
-// Holds back display updates of two tables for one scope.
-class ControlsOff {
-public:
-  ControlsOff(TCustomMemTable& a, TCustomMemTable& b) : a_(a), b_(b) {
-    a_.DisableControls();
-    b_.DisableControls();
-  }
-  ~ControlsOff() {
-    b_.EnableControls();
-    a_.EnableControls();
-  }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
-private:
-  TCustomMemTable& a_;
-  TCustomMemTable& b_;
-};
 
 // Runs the progress cursor for one scope.
 class ProgressCursor {
@@ -176,7 +158,7 @@ void TMainDM::DoCalcProductFlags(TCustomMemTable& DataSet) {
 
 void TMainDM::InitProductFlags() {
   ProgressCursor cursor(*this);
-  ControlsOff controls(vtProduct, vtProductOrder);
+  ControlsDisabled controls(vtProduct, vtProductOrder);
   UseProductLinkCalc(false);
   struct Restore {
     TMainDM& dm;
@@ -262,7 +244,7 @@ void TMainDM::RefreshData() {
   };
   ProgressCursor cursor(*this);
   AlertDisabled = true;
-  ControlsOff controls(vtProduct, vtProductOrder);
+  ControlsDisabled controls(vtProduct, vtProductOrder);
 
   // The cart: every changed product row, with what the user set on it.
   const std::string filterText = vtProduct.FilterText();

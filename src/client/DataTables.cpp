@@ -1,6 +1,7 @@
 #include "client/DataTables.h"
 
 #include "common/AppPaths.h"
+#include "store/ControlsDisabled.h"
 #include "store/catalogue/TableFile.h"
 #include "store/catalogue/TGridLayout.h"
 #include "store/catalogue/TTableSchema.h"
@@ -8,26 +9,6 @@
 namespace tonvel {
 
 namespace {
-
-// Holds back display updates of the given tables for one scope, also when
-// the scope is left by an exception.
-class ControlsDisabled {
-public:
-  ControlsDisabled(TCustomMemTable& a, TCustomMemTable& b) : a_(a), b_(b) {
-    a_.DisableControls();
-    b_.DisableControls();
-  }
-  ~ControlsDisabled() {
-    b_.EnableControls();
-    a_.EnableControls();
-  }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-  TCustomMemTable& a_;
-  TCustomMemTable& b_;
-};
 
 bool openFromFile(TMemTable& table, std::string_view fileName, std::string_view password, TGridLayout layout) {
   const TTableSchema& schema = TTableSchema::Get(fileName);

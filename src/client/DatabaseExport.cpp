@@ -7,6 +7,7 @@
 #include "common/MessageDialog.h"
 #include "common/SharedHelpers.h"
 #include "common/TonvelError.h"
+#include "store/ControlsDisabled.h"
 
 #include <filesystem>
 #include <vector>
@@ -21,25 +22,20 @@ namespace {
 class ProductWalkGuard {
 public:
   ProductWalkGuard(TMemTable& product, TMemTable& productOrder)
-      : product_(product), productOrder_(productOrder), bookmark_(product.GetBookmark()) {
-    productOrder_.DisableControls();
-    product_.DisableControls();
-  }
+      : product_(product), controls_(productOrder, product), bookmark_(product.GetBookmark()) {}
   ~ProductWalkGuard() {
     try {
       if (!bookmark_.empty() && product_.BookmarkValid(bookmark_)) product_.GotoBookmark(bookmark_);
     } catch (...) {
       // The row may have gone meanwhile: the cursor simply stays where the walk ended.
     }
-    product_.EnableControls();
-    productOrder_.EnableControls();
   }
   ProductWalkGuard(const ProductWalkGuard&) = delete;
   ProductWalkGuard& operator=(const ProductWalkGuard&) = delete;
 
 private:
   TMemTable& product_;
-  TMemTable& productOrder_;
+  ControlsDisabled controls_;
   TBookmark bookmark_;
 };
 
