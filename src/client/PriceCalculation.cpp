@@ -412,11 +412,10 @@ void TPriceCalculation::Calculate(TCustomMemTable& DataSet) {
     // 7. Trade markup and fixed fee.
     ApplyMarkupAndFee();
   }
-  WriteResult(DataSet, dm_.ProductColumns.Of(DataSet, dm_.CurrentStockField, dm_.ZkrFieldName));
+  WriteResult(dm_.ProductColumns.Of(DataSet, dm_.CurrentStockField, dm_.ZkrFieldName));
 }
 
-void TPriceCalculation::WriteResult(TCustomMemTable& DataSet, const TProductColumns& c) {
-  (void)DataSet;
+void TPriceCalculation::WriteResult(const TProductColumns& c) {
   TZbo& zbo = dm_.Zbo;
   const TSession& session = dm_.Session;
 
@@ -477,7 +476,7 @@ void TPriceCalculation::WriteResult(TCustomMemTable& DataSet, const TProductColu
   PutString(*c.Zkr, c.ShortCode ? c.ShortCode->AsStringView() : std::string_view());
 
   TCustomMemTable& supplier = dm_.vtSupplier;
-  if (zbo.CDo != 0 && supplier.Active() && supplier.FindKey({Variant(zbo.CDo)})) {
+  if (supplier.Active() && supplier.FindKey({Variant(zbo.CDo)})) {
     PutString(*c.Dod, supplier.FieldByName("Zkr").AsStringView());
     const int32_t points = supplier.FieldByName("Body").AsInteger();
     const int32_t pieces = std::max(zbo.Mnoz, 1);

@@ -77,7 +77,8 @@ private:
   void ApplyActions();
   void ApplyPackagingSurcharge();
   void ApplyMarkupAndFee();
-  void WriteResult(TCustomMemTable& DataSet, const TProductColumns& c);
+  // Budget eligibility and price, server prices, and every written column.
+  void WriteResult(const TProductColumns& c);
   TSaleItem ReadSaleItem() const;
   uint32_t BuildCommonFlags() const;
 
