@@ -548,12 +548,24 @@ Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRe
   if (req.Items.size() > MaxOrderLines) return answer(tvResultType_Error, "Objednávka má příliš mnoho položek.");
   const DemoServiceData& data = state_.data();
 
+  // Lines of unknown products are left out: the client skips lines it does not get back.
+  std::vector<const tvRTSaleItem*> known;
+  std::vector<LineToPrice> toPrice;
+  for (const tvRTSaleItem& in : req.Items)
+    if (const ServiceProduct* product = state_.product(in.ID)) {
+      known.push_back(&in);
+      toPrice.push_back({product, in.Qty});
+    }
+  const std::vector<PricedLine> prices =
+      state_.pricer().priceOrder(*caller.customer, toPrice, req.SetPreOrder ? req.PreOrderID : 0);
+  if (prices.size() != known.size()) return answer(tvResultType_Error, "Přepočet objednávky se nezdařil.");
+
   tvRTSaleItems& out = UpdateOrderResponse->Items;
   out.create();
-  for (const tvRTSaleItem& in : req.Items) {
-    const ServiceProduct* product = state_.product(in.ID);
-    if (!product) continue;  // the client skips lines it does not get back
-    const PricedLine priced = state_.pricer().price(*caller.customer, *product, in.Qty);
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    const tvRTSaleItem& in = *known[i];
+    const ServiceProduct* product = toPrice[i].product;
+    const PricedLine& priced = prices[i];
     tvRTSaleItem& item = out.add();
     item.ID = in.ID;
     item.Qty = in.Qty;
@@ -565,6 +577,20 @@ Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRe
     info.FinalPrice = priced.finalPrice;
     info.OrigFinalPrice = priced.finalPrice;
     info.BaseDiscountLevel = priced.discountLevel;
+    if (const auto& c = priced.classification) {
+      info.PriceGroupID = c->priceGroupId;
+      info.PriceCalcType = c->priceCalcType;
+      info.FinalPriceType = c->finalPriceType;
+      info.ActionRID = c->actionRid;
+      info.ActionType = c->actionType;
+      info.ActionFlags = c->actionFlags;
+      info.CommonFlags = c->commonFlags;
+      info.DiscountRID = c->discountRid;
+      info.DiscountFlags = c->discountFlags;
+      info.AddedDiscountLevel = c->addedDiscountLevel;
+      info.PackagingFee = c->packagingFee;
+      info.OrigFinalPrice = c->origFinalPrice;
+    }
     item.StockList.create();
     for (std::size_t w = 0; w < data.warehouses.size(); ++w) {
       tvRTStockItem& s = item.StockList.add();

@@ -46,6 +46,7 @@ DemoServerOptions DemoServerOptions::parse(const std::vector<std::string>& args)
     else if (a == "--products") o.products = static_cast<std::int32_t>(parseNumber(a, value(), 1, MaxProducts));
     else if (a == "--seed") o.seed = static_cast<std::uint32_t>(parseNumber(a, value(), 0, UINT32_MAX));
     else if (a == "--plain-http") o.plainHttp = true;
+    else if (a == "--simple-pricing") o.simplePricing = true;
     else if (a == "--update-required") o.scenario.updateRequired = true;
     else if (a == "--update-empty") {
       o.scenario.updateRequired = true;
@@ -84,12 +85,16 @@ Usage: tonvel-demo-server [switches]
 
   --data DIR            data folder (default ./tonvel-demo-data), created when
                         missing: CA and server certificate (tls/), the orders
-                        received (orders.sqlite), cached table files (tables/)
+                        received (orders.sqlite), cached table files (tables/),
+                        the pricing's own client folder (client-pricing/)
   --b2b-port N          port of the ordering service (default 1225, 0 = free port)
   --doc-port N          port of the document service (default 1224, 0 = free port)
   --products N          number of generated products (default 2000)
   --seed N              seed of the sample data (default 1)
   --plain-http          serve plain HTTP instead of HTTPS (debugging only)
+  --simple-pricing      price the online recalculation by base price less the
+                        customer's basic discount instead of by the client's
+                        own pricing (debugging only)
   --help                this text
 
 Scenario switches (each makes the server answer with one case the client
@@ -114,6 +119,11 @@ When ready it prints one line per endpoint:
   DOC <url of the document service>
   CA <path of the CA certificate the client must trust>  ("CA -" with --plain-http)
 and serves until SIGINT or SIGTERM. Each request is logged to stderr.
+
+The online recalculation (UpdateOrder) prices every line as the client
+does: base price, the customer's discounts and individual prices, actions
+with their quantity and order-value conditions, the surcharge for broken
+packages, trade markup and fixed fee, over the order's own totals.
 
 Demo accounts (password = user name):
   demo       customer with database export, discounts, promotions and budget

@@ -29,6 +29,8 @@ struct DemoServerOptions {
   std::int32_t products = DefaultProducts;
   std::uint32_t seed = DefaultSeed;
   bool plainHttp = false;
+  // The stand-in pricing (base price less the basic discount) instead of the client's.
+  bool simplePricing = false;
   bool help = false;
   ScenarioSwitches scenario;
 

@@ -11,4 +11,12 @@ PricedLine LinePricer::price(const ServiceCustomer& customer, const ServiceProdu
   return p;
 }
 
+std::vector<PricedLine> LinePricer::priceOrder(const ServiceCustomer& customer, const std::vector<LineToPrice>& lines,
+                                               std::int64_t) const {
+  std::vector<PricedLine> out;
+  out.reserve(lines.size());
+  for (const LineToPrice& line : lines) out.push_back(price(customer, *line.product, line.qty));
+  return out;
+}
+
 } // namespace tonvel

@@ -1,17 +1,41 @@
 #pragma once
-// How the demo server prices one order line in the online recalculation:
-// the product's base price less the customer's discount, rounded once.
+// How the demo server prices the lines of an online recalculation. The
+// default is a stand-in: the product's base price less the customer's
+// discount, rounded once, line by line.
 //
-// This is the seam where the client's own pricing code (discount table,
-// actions, budgets) will be reused later: derive, override price() and
-// hand the object to DemoServiceState::setPricer().
+// A pricer that needs the whole order (conditions on the order's value,
+// the surcharge for broken packages) overrides priceOrder(); the others
+// override price(). Install one with DemoServiceState::setPricer().
 //
-// Throws nothing but std::bad_alloc.
+// Throws nothing but std::bad_alloc (the default pricer); a derived pricer
+// says what it throws.
 
 #include "common/Currency.h"
 #include "demo-server/server/DemoServiceData.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace tonvel {
+
+// How a final price came about, in the client's terms: price group, kind
+// of final price, action and discount that made it, their flag words.
+struct PriceClassification {
+  std::int32_t priceGroupId = 0;
+  std::int32_t priceCalcType = 0;
+  std::int32_t finalPriceType = 0;
+  std::int64_t actionRid = 0;
+  std::int32_t actionType = 0;
+  std::int32_t actionFlags = 0;
+  std::int32_t commonFlags = 0;
+  std::int64_t discountRid = 0;
+  std::int32_t discountFlags = 0;
+  Currency addedDiscountLevel;
+  Currency packagingFee;
+  // The final price before a budget price replaced it.
+  Currency origFinalPrice;
+};
 
 struct PricedLine {
   Currency basePrice;
@@ -19,6 +43,14 @@ struct PricedLine {
   Currency finalPrice;
   // Discount applied, in per cent.
   Currency discountLevel;
+  // Absent: the answer keeps the classification the client sent.
+  std::optional<PriceClassification> classification;
+};
+
+// One line of an order to price; `product` is never null.
+struct LineToPrice {
+  const ServiceProduct* product = nullptr;
+  Currency qty;
 };
 
 class LinePricer {
@@ -29,6 +61,12 @@ public:
   LinePricer& operator=(const LinePricer&) = delete;
 
   virtual PricedLine price(const ServiceCustomer& customer, const ServiceProduct& product, Currency qty) const;
+
+  // The lines of one order, in order, one answer per line. `preOrderId` is
+  // the pre-order action the order belongs to (0 for none). The default
+  // prices each line on its own with price().
+  virtual std::vector<PricedLine> priceOrder(const ServiceCustomer& customer, const std::vector<LineToPrice>& lines,
+                                             std::int64_t preOrderId) const;
 };
 
 } // namespace tonvel

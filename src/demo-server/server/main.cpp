@@ -1,13 +1,17 @@
 // tonvel-demo-server: the distributor's ordering and document services with
 // generated sample data, on 127.0.0.1, until SIGINT or SIGTERM.
 
+#include "common/MessageDialog.h"
 #include "demo-server/data/DemoDataset.h"
+#include "demo-server/server/ClientPricing.h"
 #include "demo-server/server/DatasetServiceData.h"
 #include "demo-server/server/DemoServer.h"
 #include "demo-server/server/DemoServerOptions.h"
+#include "demo-server/server/DemoServiceState.h"
 
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 
 int main(int argc, char** argv) {
@@ -44,6 +48,13 @@ int main(int argc, char** argv) {
     settings.plainHttp = options.plainHttp;
     settings.scenario = options.scenario;
     DemoServer server(settings, DatasetServiceData(dataset, options.dataFolder / "tables"));
+    if (!options.simplePricing) {
+      // The client's pricing reports through the message dialogs: none may
+      // wait for an answer in a server.
+      SetBatchMode(true);
+      server.state().setPricer(
+          std::make_unique<ClientPricing>(server.state().data(), options.dataFolder / "client-pricing"));
+    }
     server.start();
     std::cout << "B2B " << server.b2bUrl() << "\n"
               << "DOC " << server.docUrl() << "\n"

@@ -1,0 +1,204 @@
+// The demo server program prices the online recalculation as the client
+// does: a client data module logs in, downloads the goods database, prices
+// an order itself and sends it for recalculation; the server's answer must
+// carry the very prices and classification the client computed, for
+// customers with discounts, actions, individual prices, packaging
+// surcharge, trade markup and a head office.
+
+#include "ExportDbSupport.h"
+
+#include "client/AppFolders.h"
+#include "client/TMainDM.h"
+#include "common/MessageDialog.h"
+
+#include <algorithm>
+
+namespace tonvel::test {
+namespace {
+
+// One cart line priced by the client.
+struct ClientLine {
+  int32_t cis = 0;
+  int32_t mnoz = 0;
+  Currency cena1, cena2, cena, packagingFee;
+  int32_t finalPriceType = 0, actionType = 0, actionFlags = 0, discountFlags = 0, priceGroupId = 0;
+  int64_t actionRid = 0;
+};
+
+class ServerPricingTest : public ExportDbTest {
+protected:
+  void SetUp() override {
+    ExportDbTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetBatchMode(true);
+    InitFolders((root / "client").string());
+  }
+  void TearDown() override {
+    dm.reset();
+    SetBatchMode(false);
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    ExportDbTest::TearDown();
+  }
+
+  void logInAndDownload(const std::string& username) {
+    dm.reset();
+    dm = std::make_unique<TMainDM>();
+    dm->GlobalConfig->fCaFile = caFile;
+    dm->ApplyChannelSettings();
+    dm->SetServerURL(b2bUrl);
+    dm->LoginParams.Create(0, 0, username, username);
+    ASSERT_TRUE(dm->ProcessLogin()) << username;
+    ASSERT_TRUE(dm->ProcessGetData()) << username;
+    dm->SkladChanged("SKL_SBB");
+  }
+
+  // Lines that meet and miss quantity and order-value conditions, broken
+  // packages and plain ones, plus one large line that lifts the order value.
+  std::vector<std::pair<int32_t, int32_t>> chooseOrder() const {
+    std::vector<std::pair<int32_t, int32_t>> order;
+    std::set<int32_t> taken;
+    auto add = [&](int32_t cis, int32_t qty) {
+      if (qty > 0 && taken.insert(cis).second) order.push_back({cis, qty});
+    };
+    const auto items = saleItems();
+    int qtyMet = 0, qtyMissed = 0, valued = 0;
+    for (const auto& [cis, list] : items)
+      for (const SaleItem& i : list) {
+        if (i.Qty > 1 && qtyMet < 2) {
+          add(cis, i.Qty), ++qtyMet;
+        } else if (i.Qty > 1 && qtyMissed < 2) {
+          add(cis, i.Qty - 1), ++qtyMissed;
+        } else if (i.MinValue > Currency() && valued < 2) {
+          add(cis, 1), ++valued;
+        }
+      }
+    int broken = 0, plain = 0;
+    const Product* dearest = nullptr;
+    for (const Product& p : allProducts) {
+      if (p.Baleni > 1 && broken < 4 && !items.count(p.Cis)) add(p.Cis, p.Baleni + 1), ++broken;
+      else if (plain < 3 && !items.count(p.Cis)) add(p.Cis, 3), ++plain;
+      if (p.Stock > 20 && !items.count(p.Cis) && (!dearest || p.V1 > dearest->V1)) dearest = &p;
+    }
+    if (dearest) add(dearest->Cis, 20);
+    return order;
+  }
+
+  // The client's own prices of the order, over the order's totals.
+  std::vector<ClientLine> priceLocally(const std::vector<std::pair<int32_t, int32_t>>& order) {
+    TMemTable& link = dm->vtProductLink;
+    dm->UseProductLinkCalc(true);
+    for (const auto& [cis, qty] : order) {
+      EXPECT_TRUE(dm->SyncProductLink(cis, false, true, true)) << cis;
+      link.Edit();
+      link.FieldByName("Mnoz").SetAsInteger(qty);
+      link.Post();
+    }
+    // The totals the prices depend on.
+    Currency base;
+    int64_t sum = 0, whole = 0;
+    for (const auto& [cis, qty] : order) {
+      dm->SyncProductLink(cis, false, true, true);
+      const int32_t disp = link.FieldByName("Disp").AsInteger();
+      const int32_t baleni = std::max(link.FieldByName("Baleni").AsInteger(), 1);
+      base += link.FieldByName("Cena1").AsCurrency() * static_cast<int64_t>(std::min(qty, disp));
+      sum += qty;
+      whole += baleni * (qty / baleni);
+    }
+    dm->BaseTotalAvail = base;
+    dm->PackagingRate = Currency();
+    const int64_t wholeness = (Exact(whole) * Exact(100) / Exact(sum)).round().trunc();
+    TMemTable& rabat = dm->vtRabat;
+    std::vector<std::pair<int32_t, Currency>> levels;
+    for (rabat.First(); !rabat.Eof(); rabat.Next())
+      if (rabat.FieldByName("CDo").AsInteger() == 0 && rabat.FieldByName("Type").AsInteger() == 102)
+        levels.push_back({rabat.FieldByName("Index").AsInteger(), rabat.FieldByName("Rabat").AsCurrency()});
+    std::sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, rate] : levels) {
+      if (index > wholeness) break;
+      dm->PackagingRate = rate;
+    }
+
+    std::vector<ClientLine> lines;
+    for (const auto& [cis, qty] : order) {
+      dm->SyncProductLink(cis, false, true, true);
+      ClientLine l;
+      l.cis = cis;
+      l.mnoz = link.FieldByName("Mnoz").AsInteger();
+      l.cena1 = link.FieldByName("Cena1").AsCurrency();
+      l.cena2 = link.FieldByName("Cena2").AsCurrency();
+      l.cena = link.FieldByName("Cena").AsCurrency();
+      l.packagingFee = link.FieldByName("PackagingFee").AsCurrency();
+      l.finalPriceType = link.FieldByName("FinalPriceType").AsInteger();
+      l.actionType = link.FieldByName("ActionType").AsInteger();
+      l.actionFlags = link.FieldByName("ActionFlags").AsInteger();
+      l.discountFlags = link.FieldByName("DiscountFlags").AsInteger();
+      l.priceGroupId = link.FieldByName("PriceGroupId").AsInteger();
+      l.actionRid = link.FieldByName("ActionRID").AsLargeInt();
+      lines.push_back(l);
+    }
+    dm->UseProductCalc();
+    return lines;
+  }
+
+  std::unique_ptr<TMainDM> dm;
+};
+
+TEST_F(ServerPricingTest, TheServersPricesAreTheClientsOwn) {
+  const std::vector<std::pair<int32_t, int32_t>> order = chooseOrder();
+  ASSERT_GE(order.size(), 8u);
+  // The order must exercise the rules, or agreement says little.
+  bool actionPrice = false, surcharge = false, conditionMissed = false;
+  const auto items = saleItems();
+  for (const char* account : {"demo", "ceny", "obaly", "prirazka", "pobocka", "maloobchod"}) {
+    SCOPED_TRACE(account);
+    logInAndDownload(account);
+    if (HasFatalFailure()) return;
+    const std::vector<ClientLine> lines = priceLocally(order);
+
+    Struct<tvRTUpdateOrderRequest> request;
+    FillLoginRequest(*request, dm->LoginParams, false);
+    request->StockID = dm->CurrentStockID;
+    request->BasePriceTotal = dm->BaseTotalAvail;
+    for (const ClientLine& l : lines) {
+      tvRTSaleItem& item = request->Items.add();
+      item.ID = l.cis;
+      item.Qty = Currency::fromInt(l.mnoz);
+      item.Price = l.cena;
+    }
+    Struct<tvRTUpdateOrderResponse> response;
+    ASSERT_TRUE(dm->InvokeRequest(rtUpdateOrder, request, response, true));
+    ASSERT_EQ(response->Items.size(), lines.size());
+
+    bool differsFromBase = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const ClientLine& want = lines[i];
+      const tvRTSaleItem& got = response->Items[i];
+      SCOPED_TRACE("product " + std::to_string(want.cis) + " x " + std::to_string(want.mnoz));
+      ASSERT_EQ(got.ID, want.cis);
+      const tvRTPriceInfo& info = *got.PriceInfo;
+      EXPECT_EQ(got.Price, want.cena);
+      EXPECT_EQ(info.BasePrice, want.cena1);
+      EXPECT_EQ(info.SalePrice, want.cena2);
+      EXPECT_EQ(info.FinalPrice, want.cena);
+      EXPECT_EQ(info.PackagingFee, want.packagingFee);
+      EXPECT_EQ(info.FinalPriceType, want.finalPriceType);
+      EXPECT_EQ(info.PriceGroupID, want.priceGroupId);
+      EXPECT_EQ(info.ActionRID, want.actionRid);
+      EXPECT_EQ(info.ActionType, want.actionType);
+      EXPECT_EQ(info.ActionFlags, want.actionFlags);
+      EXPECT_EQ(info.DiscountFlags, want.discountFlags);
+      differsFromBase = differsFromBase || want.cena != want.cena1;
+      actionPrice = actionPrice || want.finalPriceType == fptPriceAction;
+      surcharge = surcharge || want.packagingFee > Currency();
+      conditionMissed = conditionMissed || (want.actionRid == 0 && items.count(want.cis) > 0);
+    }
+    EXPECT_TRUE(differsFromBase) << "the order shows something beyond base prices";
+  }
+  EXPECT_TRUE(actionPrice) << "some line priced by an action";
+  EXPECT_TRUE(surcharge) << "some line with the broken-package surcharge";
+  EXPECT_TRUE(conditionMissed) << "some line with an action it does not get";
+}
+
+} // namespace
+} // namespace tonvel::test
