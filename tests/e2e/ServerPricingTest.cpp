@@ -10,8 +10,12 @@
 #include "client/AppFolders.h"
 #include "client/TMainDM.h"
 #include "common/MessageDialog.h"
+#include "remote/channel/TRemoteService.h"
+#include "remote/contracts/FunctionTransport.h"
+#include "remote/contracts/TB2BService_Proxy.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace tonvel::test {
 namespace {
@@ -198,6 +202,94 @@ TEST_F(ServerPricingTest, TheServersPricesAreTheClientsOwn) {
   EXPECT_TRUE(actionPrice) << "some line priced by an action";
   EXPECT_TRUE(surcharge) << "some line with the broken-package surcharge";
   EXPECT_TRUE(conditionMissed) << "some line with an action it does not get";
+}
+
+// A bare client of the ordering service: its own connection, logged in as `demo`.
+class OrderingClient {
+public:
+  OrderingClient(const std::string& url, const std::string& caFile)
+      : channel_(url, "B2BService", settings(caFile)),
+        transport_([this](const Bytes& msg) { return channel_.post(msg); }),
+        proxy_(transport_) {
+    Struct<tvRTLoginRequest> request;
+    request->Username = request->Password = "demo";
+    request->ClientVersion = 10902;
+    request->CreateNewSession = true;
+    Struct<tvRTLoginResponse> response;
+    const auto result = proxy_.Login(request, response);
+    if (result->ResultType != tvResultType_Success) throw std::runtime_error("login: " + result->ResultText);
+    cdo_ = response->SessionData->Customer->CDo;
+    accessId_ = response->SessionData->User->AccessID;
+  }
+
+  // The final prices of the order's lines, in order.
+  std::vector<Currency> recalculate(const std::vector<std::pair<int32_t, int32_t>>& order) {
+    Struct<tvRTUpdateOrderRequest> request;
+    request->Username = request->Password = "demo";
+    request->ClientVersion = 10902;
+    request->CDo = cdo_;
+    request->AccessID = accessId_;
+    request->StockID = OwnStock;
+    for (const auto& [cis, qty] : order) {
+      tvRTSaleItem& item = request->Items.add();
+      item.ID = cis;
+      item.Qty = Currency::fromInt(qty);
+    }
+    Struct<tvRTUpdateOrderResponse> response;
+    const auto result = proxy_.UpdateOrder(request, response);
+    if (result->ResultType != tvResultType_Success) throw std::runtime_error("UpdateOrder: " + result->ResultText);
+    std::vector<Currency> prices;
+    for (const tvRTSaleItem& item : response->Items) prices.push_back(item.Price);
+    return prices;
+  }
+
+private:
+  static ChannelSettings settings(const std::string& caFile) {
+    ChannelSettings s;
+    s.tls.extraCaFile = caFile;
+    return s;
+  }
+  TRemoteService channel_;
+  FunctionTransport transport_;
+  TB2BService_Proxy proxy_;
+  int32_t cdo_ = 0;
+  int64_t accessId_ = 0;
+};
+
+TEST_F(ServerPricingTest, ParallelClientsGetThePricesOfTheirOwnOrder) {
+  // Two orders of 100 lines that price differently: a few pieces each, and
+  // large quantities that meet quantity and order-value conditions.
+  std::vector<std::pair<int32_t, int32_t>> small, large;
+  for (std::size_t l = 0; l < 100 && l < allProducts.size(); ++l) {
+    small.push_back({allProducts[l].Cis, static_cast<int32_t>(l % 3 + 1)});
+    large.push_back({allProducts[l].Cis, static_cast<int32_t>(40 + l % 7)});
+  }
+  OrderingClient alone(b2bUrl, caFile);
+  const std::vector<Currency> smallPrices = alone.recalculate(small);
+  const std::vector<Currency> largePrices = alone.recalculate(large);
+  ASSERT_EQ(smallPrices.size(), small.size());
+  ASSERT_NE(smallPrices, largePrices) << "the two orders must price differently";
+
+  constexpr int Clients = 20;
+  constexpr int RequestsPerClient = 5;
+  std::vector<std::string> errors(Clients);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Clients; ++t)
+    threads.emplace_back([&, t] {
+      std::string& error = errors[static_cast<std::size_t>(t)];
+      try {
+        OrderingClient client(b2bUrl, caFile);
+        for (int r = 0; r < RequestsPerClient && error.empty(); ++r) {
+          const bool big = (t + r) % 2 == 1;
+          if (client.recalculate(big ? large : small) != (big ? largePrices : smallPrices))
+            error = std::string("other prices for the ") + (big ? "large" : "small") + " order";
+        }
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < Clients; ++t) EXPECT_EQ(errors[static_cast<std::size_t>(t)], "") << "client " << t;
 }
 
 } // namespace
