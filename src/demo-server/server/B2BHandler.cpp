@@ -556,8 +556,9 @@ Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRe
       known.push_back(&in);
       toPrice.push_back({product, in.Qty});
     }
+  // The client prices by the pre-order action it names, whatever its mode says.
   const std::vector<PricedLine> prices =
-      state_.pricer().priceOrder(*caller.customer, toPrice, req.SetPreOrder ? req.PreOrderID : 0);
+      state_.pricer().priceOrder(*caller.customer, toPrice, std::max<std::int64_t>(req.PreOrderID, 0));
   if (prices.size() != known.size()) return answer(tvResultType_Error, "Přepočet objednávky se nezdařil.");
 
   tvRTSaleItems& out = UpdateOrderResponse->Items;

@@ -42,6 +42,7 @@ struct Action {
   const char* price;
   std::int32_t qty = 0;
   const char* minValue = "0";
+  std::int32_t typAkce = 2;
 };
 
 // Surcharge for broken packages: 5 % from 0 % of pieces in whole packages,
@@ -54,10 +55,12 @@ const Product Products[] = {
     {4, "10", 6, SurchargeFlag},               // packages of 6, surcharge applies
     {5, "1", 10},                              // packages of 10
     {6, "30", 1, 0, 4},                        // only 4 in stock
+    {7, "30"},                                 // pre-order price 25
 };
 const Action Actions[] = {
     {71, 2, "40", 10},
     {72, 3, "15", 0, "500"},
+    {80, 7, "25", 0, "0", 60},
 };
 
 Bytes tableFile(std::string_view name, const std::function<void(TMemTable&)>& fill) {
@@ -106,7 +109,7 @@ DemoServiceData handMadeData() {
           t.Append();
           t.FieldByName("RID").SetAsLargeInt(a.rid);
           t.FieldByName("Cis").SetAsInteger(a.cis);
-          t.FieldByName("TypAkce").SetAsInteger(2);
+          t.FieldByName("TypAkce").SetAsInteger(a.typAkce);
           t.FieldByName("Price").SetAsCurrency(C(a.price));
           t.FieldByName("Qty").SetAsInteger(a.qty);
           t.FieldByName("MinValue").SetAsCurrency(C(a.minValue));
@@ -134,10 +137,10 @@ protected:
 
   // The order (product, pieces) as the recalculation prices it, by product.
   std::map<std::int32_t, PricedLine> order(std::vector<std::pair<std::int32_t, int>> lines,
-                                           std::int32_t customer = Customer) {
+                                           std::int32_t customer = Customer, std::int64_t preOrder = 0) {
     std::vector<LineToPrice> in;
     for (auto [cis, qty] : lines) in.push_back({&product(cis), Currency::fromInt(qty)});
-    const std::vector<PricedLine> out = pricer->priceOrder(*data.findCustomer(customer), in, 0);
+    const std::vector<PricedLine> out = pricer->priceOrder(*data.findCustomer(customer), in, preOrder);
     EXPECT_EQ(out.size(), in.size());
     std::map<std::int32_t, PricedLine> byCis;
     for (std::size_t i = 0; i < out.size() && i < in.size(); ++i) byCis[in[i].product->cis] = out[i];
@@ -210,6 +213,16 @@ TEST_F(ClientPricingTest, NothingOfOneRequestCarriesIntoTheNext) {
 
   auto back = order({{1, 2}});
   EXPECT_EQ(back.at(1).finalPrice, C("90")) << "the first customer's discount rows come back";
+}
+
+TEST_F(ClientPricingTest, APreOrderIsPricedByItsActionOnly) {
+  const auto pre = order({{7, 2}, {2, 12}}, Customer, 80);
+  EXPECT_EQ(pre.at(7).finalPrice, C("25"));
+  EXPECT_EQ(pre.at(7).classification->actionType, 60);
+  EXPECT_EQ(pre.at(2).finalPrice, C("50")) << "other actions are off and pre-orders start from the base price";
+
+  const auto normal = order({{7, 2}});
+  EXPECT_EQ(normal.at(7).finalPrice, C("27")) << "outside the pre-order its price is the discounted one";
 }
 
 TEST_F(ClientPricingTest, OddLinesGetAnAnswerToo) {

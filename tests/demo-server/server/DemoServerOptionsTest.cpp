@@ -10,13 +10,14 @@ TEST(DemoServerOptionsTest, DefaultsAreTheClientsPortsOverHttps) {
   EXPECT_EQ(o.b2bPort, 1225);
   EXPECT_EQ(o.docPort, 1224);
   EXPECT_FALSE(o.plainHttp);
+  EXPECT_FALSE(o.simplePricing) << "the client's own pricing unless asked otherwise";
   EXPECT_FALSE(o.scenario.updateRequired);
 }
 
 TEST(DemoServerOptionsTest, ReadsEverySwitch) {
   const DemoServerOptions o = DemoServerOptions::parse(
       {"--data", "/tmp/x", "--b2b-port", "0", "--doc-port", "0", "--products", "500", "--seed", "7", "--plain-http",
-       "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "Hi", "--server-exception",
+       "--simple-pricing", "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "Hi", "--server-exception",
        "Boom", "--test-mode", "--system-message", "3:Pozor: test", "--overdue", "--delay-ms", "250",
        "--drop-connections", "3"});
   EXPECT_EQ(o.dataFolder, "/tmp/x");
@@ -24,6 +25,7 @@ TEST(DemoServerOptionsTest, ReadsEverySwitch) {
   EXPECT_EQ(o.products, 500);
   EXPECT_EQ(o.seed, 7u);
   EXPECT_TRUE(o.plainHttp);
+  EXPECT_TRUE(o.simplePricing);
   EXPECT_TRUE(o.scenario.updateRequired);
   EXPECT_TRUE(o.scenario.updateEmpty);
   EXPECT_TRUE(o.scenario.invalidSession);
@@ -56,7 +58,7 @@ TEST(DemoServerOptionsTest, RefusesBadInputWithTheSwitchNamed) {
 
 TEST(DemoServerOptionsTest, HelpNamesEverySwitchAndTheDemoAccounts) {
   const std::string help = DemoServerOptions::helpText();
-  for (const char* s : {"--data", "--b2b-port", "--doc-port", "--products", "--seed", "--plain-http", "--update-required",
+  for (const char* s : {"--data", "--b2b-port", "--doc-port", "--products", "--seed", "--plain-http", "--simple-pricing", "--update-required",
                         "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "--server-exception",
                         "--test-mode", "--system-message", "--overdue", "--delay-ms", "--drop-connections", "demo",
                         "zastupce", "referent", "pobocka", "blokace"})
