@@ -37,14 +37,13 @@ struct Case {
 };
 
 TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
-  auto& s = dm->Session;
   const std::vector<Case> cases = {
       {"wholesale base price",
        [&] { addProduct({.CenaV1 = "100", .CenaV12 = "130"}); },
        {"100", "100", "100", fptBasePrice, 0, 0, "100"}},
       {"retail customer takes the retail list",
        [&] {
-         s.PriceCalcType = pctRetail;
+         dm->Session.PriceCalcType = pctRetail;
          addProduct({.CenaV1 = "100", .CenaV12 = "130"});
        },
        {"130", "130", "130", fptBasePrice, 0, 0}},
@@ -67,7 +66,7 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
        {"100", "90", "90", fptDiscounts, 0, DiscountGeneral}},
       {"the head office's better discount carries its flag",
        [&] {
-         s.CD1 = 600;
+         dm->Session.CD1 = 600;
          addProduct({.CenaV1 = "100"});
          addRabat(500, RabatGeneral, 0, "10");
          addRabat(600, RabatPerProduct, 1, "12");
@@ -113,7 +112,7 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
        {"100", "100", "70", fptOtherPriceGroup, ActionPriceItem, 0, "70"}},
       {"actions are off for the customer",
        [&] {
-         s.PovolitAkce = false;
+         dm->Session.PovolitAkce = false;
          addProduct({.CenaV1 = "100", .CenaV3 = "70"});
          addSaleItem({.Price = "80"});
        },
@@ -183,7 +182,7 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
        {"20", "20", "19", fptPriceAction, ActionPriceItem, 0, "19"}},
       {"a retail network member gets the network's action",
        [&] {
-         s.Membership.include(FarebnyZorel);
+         dm->Session.Membership.include(FarebnyZorel);
          addProduct({.CenaV1 = "20"});
          addSaleItem({.RID = 3, .TypAkce = ActionRetailNetwork, .Price = "12"});
        },
@@ -201,13 +200,13 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
        {"20", "18", "19", fptPriceAction, ActionPriceItem, DiscountGeneral, "18"}},
       {"trade markup 20 % turns 80 into 100",
        [&] {
-         s.ObchodniPrirazka = C("20");
+         dm->Session.ObchodniPrirazka = C("20");
          addProduct({.CenaV1 = "80"});
        },
        {"80", "100", "100", fptBasePrice, 0, 0}},
       {"an individual price from the discount table is final",
        [&] {
-         s.ObchodniPrirazka = C("20");
+         dm->Session.ObchodniPrirazka = C("20");
          addProduct({.CenaV1 = "100", .CenaV3 = "30", .CenaSPD = "1"});
          addRabat(500, RabatGeneral, 0, "10");
          addRabat(500, RabatIndividualPrice, 1, "50");
@@ -216,15 +215,15 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
        {"100", "50", "50", fptBasePrice, ActionFromDiscountTable | ActionIndividualPrice, 0}},
       {"the head office's individual price",
        [&] {
-         s.CD1 = 600;
+         dm->Session.CD1 = 600;
          addProduct({.CenaV1 = "100"});
          addRabat(600, RabatIndividualPrice, 1, "55");
        },
        {"100", "55", "55", fptBasePrice, ActionFromDiscountTable | ActionHeadOffice | ActionIndividualPrice, 0}},
       {"individual prices from sale items: the lowest valid one of the customer",
        [&] {
-         s.CenyIndividual = true;
-         s.CD1 = 600;
+         dm->Session.CenyIndividual = true;
+         dm->Session.CD1 = 600;
          addProduct({.CenaV1 = "100"});
          addSaleItem({.RID = 1, .TypAkce = ActionIndividual300, .Price = "60", .CDo = 500});
          addSaleItem({.RID = 2, .TypAkce = ActionIndividual301, .Price = "55", .CDo = 600});
