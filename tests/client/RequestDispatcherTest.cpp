@@ -2,7 +2,7 @@
 // 127.0.0.1 that speaks the ordering service.
 #include "client/TMainDM.h"
 
-#include "ClientTestSupport.h"
+#include "ScriptedOrderingService.h"
 #include "remote/codec/RemoteException.h"
 #include "remote/contracts/IB2BService.h"
 #include "remote/contracts/ServiceDispatcher.h"
@@ -57,30 +57,12 @@ public:
   }
 };
 
-class RequestDispatcherTest : public test::ClientFixture {
+class RequestDispatcherTest : public test::LoopbackServiceFixture<ScriptedB2B> {
 protected:
   void SetUp() override {
-    ClientFixture::SetUp();
-    ca = std::make_unique<CertificateAuthority>(certs.path());
-    addB2BService(dispatcher, service);
-    server = std::make_unique<testing::LoopbackServer>(
-        [this](const testing::RecordedRequest& r) {
-          Bytes body(r.body.begin(), r.body.end());
-          Bytes reply = dispatcher.dispatch(body);
-          return testing::LoopbackResponse{200, std::string(reply.begin(), reply.end())};
-        },
-        testing::LoopbackServer::Tls{ca->serverCertFile(), ca->serverKeyFile()});
-    dm = std::make_unique<TMainDM>();
-    dm->GlobalConfig->fCaFile = ca->caFile().string();
-    dm->ApplyChannelSettings();
-    dm->SetServerURL(server->url("/TonvelTARVO/bin"));
+    LoopbackServiceFixture::SetUp();
+    // Credentials with blanks around them: the identity headers carry them trimmed.
     dm->LoginParams.Create(1001, 0, "  demo ", " tajne heslo ");
-    dm->LoggedIn = dm->ProfileActive = true;
-  }
-  void TearDown() override {
-    dm.reset();
-    server.reset();
-    ClientFixture::TearDown();
   }
 
   bool recalc() {
@@ -88,13 +70,6 @@ protected:
     Struct<tvRTUpdateOrderResponse> response;
     return dm->InvokeRequest(rtUpdateOrder, request, response);
   }
-
-  testing::TempFolder certs;
-  std::unique_ptr<CertificateAuthority> ca;
-  ScriptedB2B service;
-  ServiceDispatcher dispatcher;
-  std::unique_ptr<testing::LoopbackServer> server;
-  std::unique_ptr<TMainDM> dm;
 };
 
 TEST_F(RequestDispatcherTest, AnswersEndInTheirDialogsAndLoginState) {

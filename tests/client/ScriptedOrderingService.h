@@ -76,8 +76,10 @@ private:
   }
 };
 
-// A data module logged in online against the scripted service.
-class OrderingServiceFixture : public ClientFixture {
+// A data module logged in online against a service of the test's own,
+// dispatched by a TLS server on 127.0.0.1.
+template <class Service>
+class LoopbackServiceFixture : public ClientFixture {
 protected:
   void SetUp() override {
     ClientFixture::SetUp();
@@ -105,10 +107,13 @@ protected:
 
   testing::TempFolder certs;
   std::unique_ptr<CertificateAuthority> ca;
-  ScriptedOrderingService service;
+  Service service;
   ServiceDispatcher dispatcher;
   std::unique_ptr<testing::LoopbackServer> server;
   std::unique_ptr<TMainDM> dm;
 };
+
+// A data module logged in online against the scripted service.
+class OrderingServiceFixture : public LoopbackServiceFixture<ScriptedOrderingService> {};
 
 } // namespace tonvel::test

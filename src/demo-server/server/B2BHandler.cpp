@@ -209,6 +209,16 @@ bool B2BHandler::checkSession(const tvRTLoginRequest& request, Caller& caller, S
   return true;
 }
 
+Struct<tvRTServiceResult> B2BHandler::enterSession(const char* method, const tvRTLoginRequest& request,
+                                                   ScenarioSwitches& scenario, Caller& caller) {
+  begin(method, &request);
+  scenario = state_.scenario();
+  if (auto r = scenarioAnswer(scenario)) return r;
+  Struct<tvRTServiceResult> refusal;
+  if (!checkSession(request, caller, refusal)) return refusal;
+  return {};
+}
+
 Struct<tvRTServiceResult> B2BHandler::Login(const Struct<tvRTLoginRequest>& LoginRequest,
                                             Struct<tvRTLoginResponse>& LoginResponse) {
   const tvRTLoginRequest& req = *LoginRequest;
@@ -327,12 +337,9 @@ Struct<tvRTServiceResult> B2BHandler::Login(const Struct<tvRTLoginRequest>& Logi
 Struct<tvRTServiceResult> B2BHandler::GetData(const Struct<tvRTGetDataRequest>& GetDataRequest,
                                               Struct<tvRTGetDataResponse>& GetDataResponse) {
   const tvRTGetDataRequest& req = *GetDataRequest;
-  begin("GetData", &req);
-  const ScenarioSwitches sc = state_.scenario();
-  if (auto r = scenarioAnswer(sc)) return r;
+  ScenarioSwitches sc;
   Caller caller;
-  Struct<tvRTServiceResult> refusal;
-  if (!checkSession(req, caller, refusal)) return refusal;
+  if (auto r = enterSession("GetData", req, sc, caller)) return r;
 
   tvRTDataFileList& files = GetDataResponse->DataFiles;
   files.create();
@@ -451,12 +458,9 @@ Struct<tvRTServiceResult> B2BHandler::GetUpdate(Struct<tvRTGetUpdateResponse>& G
 Struct<tvRTServiceResult> B2BHandler::GetDocList(const Struct<tvRTGetDocListRequest>& GetDocListRequest,
                                                  Struct<tvRTGetDocListResponse>& GetDocListResponse) {
   const tvRTGetDocListRequest& req = *GetDocListRequest;
-  begin("GetDocList", &req);
-  const ScenarioSwitches sc = state_.scenario();
-  if (auto r = scenarioAnswer(sc)) return r;
+  ScenarioSwitches sc;
   Caller caller;
-  Struct<tvRTServiceResult> refusal;
-  if (!checkSession(req, caller, refusal)) return refusal;
+  if (auto r = enterSession("GetDocList", req, sc, caller)) return r;
   const std::int32_t cdo = caller.customer->cdo;
   const DateTime today = DateTime::today();
 
@@ -499,12 +503,9 @@ Struct<tvRTServiceResult> B2BHandler::GetDocList(const Struct<tvRTGetDocListRequ
 Struct<tvRTServiceResult> B2BHandler::GetDocument(const Struct<tvRTGetDocumentRequest>& GetDocumentRequest,
                                                   Struct<tvRTGetDocumentResponse>& GetDocumentResponse) {
   const tvRTGetDocumentRequest& req = *GetDocumentRequest;
-  begin("GetDocument", &req);
-  const ScenarioSwitches sc = state_.scenario();
-  if (auto r = scenarioAnswer(sc)) return r;
+  ScenarioSwitches sc;
   Caller caller;
-  Struct<tvRTServiceResult> refusal;
-  if (!checkSession(req, caller, refusal)) return refusal;
+  if (auto r = enterSession("GetDocument", req, sc, caller)) return r;
   const ServiceCustomer& customer = *caller.customer;
   tvRTGetDocumentResponse& resp = *GetDocumentResponse;
 
@@ -539,12 +540,9 @@ Struct<tvRTServiceResult> B2BHandler::GetDocument(const Struct<tvRTGetDocumentRe
 Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRequest>& UpdateOrderRequest,
                                                   Struct<tvRTUpdateOrderResponse>& UpdateOrderResponse) {
   const tvRTUpdateOrderRequest& req = *UpdateOrderRequest;
-  begin("UpdateOrder", &req);
-  const ScenarioSwitches sc = state_.scenario();
-  if (auto r = scenarioAnswer(sc)) return r;
+  ScenarioSwitches sc;
   Caller caller;
-  Struct<tvRTServiceResult> refusal;
-  if (!checkSession(req, caller, refusal)) return refusal;
+  if (auto r = enterSession("UpdateOrder", req, sc, caller)) return r;
   if (req.Items.size() > MaxOrderLines) return answer(tvResultType_Error, "Objednávka má příliš mnoho položek.");
   const DemoServiceData& data = state_.data();
 
@@ -607,12 +605,9 @@ Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRe
 Struct<tvRTServiceResult> B2BHandler::SaveOrder(const Struct<tvRTSaveOrderRequest>& SaveOrderRequest,
                                                 Struct<tvRTSaveOrderResponse>& SaveOrderResponse) {
   const tvRTSaveOrderRequest& req = *SaveOrderRequest;
-  begin("SaveOrder", &req);
-  const ScenarioSwitches sc = state_.scenario();
-  if (auto r = scenarioAnswer(sc)) return r;
+  ScenarioSwitches sc;
   Caller caller;
-  Struct<tvRTServiceResult> refusal;
-  if (!checkSession(req, caller, refusal)) return refusal;
+  if (auto r = enterSession("SaveOrder", req, sc, caller)) return r;
   const ServiceCustomer& customer = *caller.customer;
   if (std::find(customer.flags.begin(), customer.flags.end(), static_cast<std::int32_t>(tvCustomerFlag_OrderDisabled)) !=
       customer.flags.end())

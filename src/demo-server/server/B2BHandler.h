@@ -70,6 +70,11 @@ private:
   const ServiceAccount* authenticate(const tvRTLoginRequest& request, Struct<tvRTServiceResult>& refusal);
   // The user, the session and the customer of a request after Login.
   bool checkSession(const tvRTLoginRequest& request, Caller& caller, Struct<tvRTServiceResult>& refusal);
+  // The start of every request after Login: logged, then the scenario's
+  // answer or the refusal when there is one (empty when the request goes on),
+  // with the scenario in force and the caller filled.
+  Struct<tvRTServiceResult> enterSession(const char* method, const tvRTLoginRequest& request,
+                                         ScenarioSwitches& scenario, Caller& caller);
   Struct<tvRTServiceResult> success(const ScenarioSwitches& scenario);
   Struct<tvRTServiceResult> answer(tvResultType type, const std::string& text);
   void begin(const char* method, const tvRTLoginRequest* request);
