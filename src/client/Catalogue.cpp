@@ -6,6 +6,7 @@
 #include "client/PriceCalculation.h"
 #include "client/PriceFlags.h"
 #include "common/MessageDialog.h"
+#include "common/SharedHelpers.h"
 #include "store/ControlsDisabled.h"
 #include "store/TStockList.h"
 
@@ -32,22 +33,6 @@ public:
 private:
   TMainDM& dm_;
 };
-
-// Runs of characters at or below the space become one space.
-std::string collapseBlanks(std::string_view text) {
-  std::string out;
-  bool blank = false;
-  for (char ch : text) {
-    if (static_cast<unsigned char>(ch) <= ' ') {
-      if (!blank) out += ' ';
-      blank = true;
-    } else {
-      out += ch;
-      blank = false;
-    }
-  }
-  return out;
-}
 
 } // namespace
 
@@ -121,7 +106,6 @@ void TMainDM::DoProductBeforePost(TCustomMemTable& DataSet) {
 
 void TMainDM::DoCalcFields(TCustomMemTable& DataSet) {
   if (&DataSet == &vtProduct || &DataSet == &vtProductLink) {
-    if (!FPriceCalculation) FPriceCalculation = std::make_unique<TPriceCalculation>(*this);
     FPriceCalculation->Calculate(DataSet);
   }
   // The action-set and goods-free tables get their handlers with those
@@ -271,9 +255,11 @@ void TMainDM::RefreshData() {
   try {
     for (const CartLine& line : cart) {
       if (!SyncProductLink(line.Cis, false, false, false)) {
-        std::string content = "Položka [%P%] nebyla v databázi nalezena a do košíku nebude přidána!";
-        content.replace(content.find("%P%"), 3, collapseBlanks(line.Naz));
-        ShowErrorDialog("Položka nebyla nalezena!", content,
+        const std::string patterns[] = {"%P%"};
+        const std::string values[] = {CollapseSpaces(line.Naz)};
+        ShowErrorDialog("Položka nebyla nalezena!",
+                        AnsiReplaceArray("Položka [%P%] nebyla v databázi nalezena a do košíku nebude přidána!",
+                                         patterns, values),
                         "Tato situace může nastat, pokud byla načtena stará objednávka a v mezidobí byla položka "
                         "z nabídky stažena.",
                         "Aktualizace databáze");

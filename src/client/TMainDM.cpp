@@ -18,6 +18,7 @@ void TMainDM::DataModuleCreate() {
   if (GlobalStockList().Count() > 0) CurrentStockField = GlobalStockList().Items(0).FieldName;
   Handlers.ProductAfterEdit = [this](TCustomMemTable& t) { DoProductAfterEdit(t); };
   Handlers.ProductBeforePost = [this](TCustomMemTable& t) { DoProductBeforePost(t); };
+  FPriceCalculation = std::make_unique<TPriceCalculation>(*this);
   Handlers.CalcFields = [this](TCustomMemTable& t) { DoCalcFields(t); };
   CreateRemoteServices();
   GlobalConfig = LoadGlobalConfig(ConfigFileName());
