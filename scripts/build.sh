@@ -3,12 +3,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# ccache makes rebuilds of a clean clone (CI, a new machine) take minutes.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+fi
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTONVEL_SANITIZE=ON \
-        -DTONVEL_BUILD_GUI=OFF -DTONVEL_BUILD_BENCH=OFF >/dev/null
+        -DTONVEL_BUILD_GUI=OFF -DTONVEL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 else
   dir="$root/build"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 fi
 cmake --build "$dir" -j "$(nproc)"

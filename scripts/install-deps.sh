@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs; quick when all are present.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev zlib1g-dev
   nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev libsqlite3-dev

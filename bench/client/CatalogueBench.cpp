@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "client/AppFolders.h"
-#include "client/TMainDM.h"
+#include "client/core/AppFolders.h"
+#include "client/core/TMainDM.h"
 #include "common/AppPaths.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/TableKeys.h"

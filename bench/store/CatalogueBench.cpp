@@ -6,7 +6,7 @@
 
 #include "CatalogueData.h"
 
-#include "client/DataTables.h"
+#include "client/core/DataTables.h"
 #include "common/AppPaths.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/TableKeys.h"

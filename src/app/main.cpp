@@ -1,6 +1,6 @@
 // tonvel-client: the ordering client. With the Batch switch it runs
 // unattended; dialogs go to the daily log instead.
-#include "client/ClientApplication.h"
+#include "client/core/ClientApplication.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "tool/ConfigCommands.h"
 
-#include "client/AppFolders.h"
-#include "client/GlobalConfig.h"
+#include "client/core/AppFolders.h"
+#include "client/core/GlobalConfig.h"
 #include "tool/ToolCommandRegistry.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "tool/FileCryptoCommands.h"
 
-#include "client/GlobalConfig.h"
+#include "client/core/GlobalConfig.h"
 #include "common/AppPaths.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/MachineKey.h"

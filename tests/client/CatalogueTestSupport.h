@@ -3,9 +3,9 @@
 // bar-code rows, for the catalogue and pricing tests. Rows are added to the
 // real tables, so the pricing runs exactly as it does on downloaded data.
 
-#include "ClientTestSupport.h"
+#include "client/ClientTestSupport.h"
 
-#include "client/TMainDM.h"
+#include "client/core/TMainDM.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // Shared fixture of the client tests: a fresh installation folder, the
 // shared key file, and a recording presenter for dialogs.
 
-#include "client/AppFolders.h"
+#include "client/core/AppFolders.h"
 #include "common/MessageDialog.h"
 #include "common/RecordingMessagePresenter.h"
 #include "crypto/TableKeys.h"

@@ -4,9 +4,9 @@
 // test set (success with an empty answer when none), and every request is
 // kept for the test to inspect.
 
-#include "client/TMainDM.h"
+#include "client/core/TMainDM.h"
 
-#include "ClientTestSupport.h"
+#include "client/ClientTestSupport.h"
 #include "remote/contracts/IB2BService.h"
 #include "remote/contracts/ServiceDispatcher.h"
 #include "remote/tls/CertificateAuthority.h"

@@ -7,8 +7,8 @@
 
 #include "ExportDbSupport.h"
 
-#include "client/AppFolders.h"
-#include "client/TMainDM.h"
+#include "client/core/AppFolders.h"
+#include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
 #include "remote/channel/TRemoteService.h"
 #include "remote/contracts/FunctionTransport.h"

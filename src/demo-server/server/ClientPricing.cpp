@@ -1,7 +1,7 @@
 #include "demo-server/server/ClientPricing.h"
 
-#include "client/AppFolders.h"
-#include "client/TMainDM.h"
+#include "client/core/AppFolders.h"
+#include "client/core/TMainDM.h"
 #include "common/AppPaths.h"
 #include "crypto/EncryptedStream.h"
 #include "remote/contracts/B2BSession.h"

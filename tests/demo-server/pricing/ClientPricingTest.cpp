@@ -2,7 +2,7 @@
 // hand-made goods database: every expected price is worked out here from
 // the rows below, not by the pricing itself.
 
-#include "client/TZbo.h"
+#include "client/catalogue/TZbo.h"
 #include "common/MessageDialog.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/TableKeys.h"

@@ -1,4 +1,4 @@
-#include "client/DataTables.h"
+#include "client/core/DataTables.h"
 
 #include "common/AppPaths.h"
 #include "common/TestTempDir.h"

@@ -1,0 +1,495 @@
+#include "client/catalogue/PriceCalculation.h"
+
+#include "client/catalogue/PriceFlags.h"
+#include "client/catalogue/ProductColumns.h"
+#include "client/core/TMainDM.h"
+#include "common/LocaleText.h"
+#include "common/ProgramTexts.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace tonvel {
+
+using namespace PriceFlags;
+
+namespace {
+
+constexpr const char* CurrencyName = "EUR";
+
+// "Akciová cena ..." for a quantity and/or order-value condition. A minimum
+// quantity of one is no quantity condition, so with an order value it reads
+// as the order-value text.
+std::string ConditionText(int32_t Qty, Currency MinValue, Currency Price) {
+  const bool byQty = Qty > 1 || (Qty == 1 && MinValue <= Currency());
+  const std::string price = FormatNumber(Price, 2);
+  if (byQty && MinValue <= Currency())
+    return "Akciová cena " + price + " " + CurrencyName + " je platná od " + std::to_string(Qty) + " kusov";
+  if (!byQty && MinValue > Currency())
+    return "Akciová cena " + price + " " + CurrencyName + " je platná od minimálnej výšky objednávky " +
+           FormatNumber(MinValue, 2) + " " + CurrencyName + " v základných cenách";
+  if (byQty && MinValue > Currency())
+    return "Akciová cena " + price + " " + CurrencyName + " je platná od " + std::to_string(Qty) +
+           " kusov pri minimálnej výške objednávky " + FormatNumber(MinValue, 2) + " " + CurrencyName +
+           " v základných cenách";
+  return {};
+}
+
+// Every step below is one product and one quotient of amounts in
+// ten-thousandths, computed exactly on 128 bits and rounded once.
+constexpr int128 Percent = 100 * Currency::Scale;  // 100 % in ten-thousandths
+
+int128 mul(int128 a, int128 b) {
+  int128 r;
+  if (__builtin_mul_overflow(a, b, &r)) throw std::overflow_error("Price out of range");
+  return r;
+}
+
+Currency quotient(int128 num, int128 den) {
+  const int128 q = divRoundHalfEven(num, den);
+  if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+    throw std::overflow_error("Price out of range");
+  return Currency::fromRaw(static_cast<int64_t>(q));
+}
+
+// price × (1 − percent/100)
+Currency lessPercent(Currency price, Currency percent) {
+  return quotient(mul(price.raw(), Percent - percent.raw()), Percent);
+}
+
+// price × (1 + percent/100)
+Currency plusPercent(Currency price, Currency percent) {
+  return quotient(mul(price.raw(), Percent + percent.raw()), Percent);
+}
+
+// price / (1 + percent/100); the divisor must be positive.
+Currency dividedByPlusPercent(Currency price, Currency percent) {
+  return quotient(mul(price.raw(), Percent), Percent + percent.raw());
+}
+
+bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+void TPriceCalculation::TState::Reset() {
+  Cena1 = Cena2 = Cena = CenaX1 = CenaX2 = PackagingFee = OrigFinalPrice = Currency();
+  AkceText.clear();
+  ErrorText.clear();
+  PriceGroupId = DiscountPriceGroup = PriceCalcType = 0;
+  FinalPriceType = fptUnknown;
+  ActionRID = DiscountRID = 0;
+  ActionType = 0;
+  ActionFlags = CommonFlags = DiscountFlags = 0;
+  BaseDiscountLevel = AddedDiscountLevel = Currency();
+}
+
+uint32_t TPriceCalculation::BuildCommonFlags() const {
+  const TSession& session = dm_.Session;
+  const TZbo& zbo = dm_.Zbo;
+  uint32_t flags = 0;
+  if (session.CenyIndividual) flags |= CommonIndividualPrices;
+  if (!session.PovolitAkce) flags |= CommonActionsNotAllowed;
+  if (session.PodMinCenu) flags |= CommonBelowMinimumPrice;
+  if (!session.ZdrazitBaleni) flags |= CommonNoPackagingSurcharge;
+  if (session.JenUcelenaBaleni) flags |= CommonWholePackagesOnly;
+  if (s_.PriceCalcType == pctWholesale) flags |= CommonWholesale;
+  if (!zbo.ZdrazitBaleni) flags |= CommonProductNoSurcharge;
+  if (zbo.JenUcelenaBal) flags |= CommonProductWholePackages;
+  if (zbo.CenaSPD > Currency()) flags |= CommonFixedFee;
+  return flags;
+}
+
+bool TPriceCalculation::ApplyPrice(Currency& Target, int32_t Group, uint32_t Flags, Currency Discount,
+                                   Currency Price) {
+  if (Discount > Currency()) {
+    Price = lessPercent(Price, Discount);
+  } else if (Discount < Currency()) {
+    // A negative discount is a markup: the price is the list price the
+    // discount would have been taken from. A markup of 100 % or more has no
+    // such price.
+    if (Discount <= -Currency::fromInt(100)) return false;
+    Price = dividedByPlusPercent(Price, Discount);
+  }
+  if (s_.PriceCalcType == 0) {
+    s_.PriceCalcType = dm_.Session.PriceCalcType;
+    s_.CommonFlags = BuildCommonFlags();
+  }
+  if (Price <= Currency()) return false;
+  if (!(Target.isZero() || Target > Price)) return false;
+  if (Discount.isZero()) {
+    s_.PriceGroupId = Group;
+    const bool base = (Group == GroupBaseWholesale && s_.PriceCalcType == pctWholesale) ||
+                      (Group == GroupBaseRetail && s_.PriceCalcType == pctRetail);
+    s_.FinalPriceType = base ? fptBasePrice : fptOtherPriceGroup;
+  } else {
+    s_.BaseDiscountLevel = Discount;
+    s_.DiscountPriceGroup = Group;
+    s_.DiscountFlags = Flags != 0 ? Flags : DiscountNoFlag;
+    if (Discount < Currency()) s_.DiscountFlags |= DiscountNegative;
+    if (dm_.Session.ObchodniPrirazka > Currency()) s_.DiscountFlags |= DiscountTradeMarkup;
+    s_.FinalPriceType = fptDiscounts;
+  }
+  Target = Price;
+  s_.CenaX1 = Price;
+  return true;
+}
+
+bool TPriceCalculation::ApplyActionPrice(Currency& Target, int32_t Qty, int32_t ActType, int64_t RID,
+                                         Currency Discount, Currency Price) {
+  if (Discount < Currency()) return false;
+  if (Discount > Currency()) Price = lessPercent(Price, Discount);
+  if (Price <= Currency()) return false;
+  if (!(Target.isZero() || Target > Price)) return false;
+  s_.ActionFlags = 0;
+  s_.AddedDiscountLevel = Discount > Currency() ? Discount : Currency();
+  s_.ActionRID = RID;
+  s_.ActionType = ActType;
+  if (Qty > 1) s_.ActionFlags |= ActionMinimumQuantity;
+  s_.FinalPriceType = fptPriceAction;
+  Target = Price;
+  return true;
+}
+
+void TPriceCalculation::SetActionFlags(int32_t ItemCDo, bool IsSleva) {
+  if (s_.ActionType == ActionIndividual200 || s_.ActionType == ActionIndividual300 ||
+      s_.ActionType == ActionIndividual301) {
+    s_.ActionFlags |= ActionIndividualPrice;
+    if (ItemCDo > 0 && ItemCDo == dm_.Session.CD1) s_.ActionFlags |= ActionHeadOffice;
+  }
+  s_.ActionFlags |= IsSleva ? ActionDiscountItem : ActionPriceItem;
+}
+
+void TPriceCalculation::AddActionText(int32_t ActType, bool IsSleva, int32_t CSkl, DateTime DateFrom,
+                                      DateTime DateTo) {
+  std::string name = PriceTypeText(ActType, 0);
+  if (name.empty()) return;
+  if (ActType == ActionSaleOut && CSkl > 0 && CSkl != dm_.CurrentStockID) return;
+  if (IsSleva) name += "*";
+  constexpr std::string_view Label = "Datumové akce:";
+  if (!contains(s_.AkceText, Label)) {
+    if (!s_.AkceText.empty()) s_.AkceText += " + ";
+    s_.AkceText += Label;
+  }
+  const std::string entry = name + " [" + ShortDateText(DateFrom) + " - " + ShortDateText(DateTo) + "]";
+  if (!contains(s_.AkceText, entry)) s_.AkceText += " " + entry;
+}
+
+void TPriceCalculation::AddQtyText(int32_t Qty, Currency MinValue, Currency Price) {
+  // The price steps never pass a pattern of their own, so an entry exists
+  // only for a quantity or order-value condition.
+  std::string message;
+  if (Qty >= 1 || MinValue > Currency()) message = ConditionText(Qty, MinValue, Price);
+  if (message.empty()) return;
+  std::string& list = dm_.Zbo.ItemText;
+  if (!list.empty()) list += ";";
+  list += "\"" + FormatPriceKey(Price) + "=" + message + "\"";
+}
+
+bool TPriceCalculation::CheckQtyCondition(int32_t Qty, Currency MinValue, Currency ActPrice) {
+  const TZbo& zbo = dm_.Zbo;
+  const bool qtyMet = Qty <= 1 || zbo.Mnoz >= Qty;
+  const bool valueMet = MinValue <= Currency() || dm_.BaseTotalAvail >= MinValue;
+  if (qtyMet && valueMet) return true;
+  if (ActPrice > Currency() && ActPrice < s_.Cena && (s_.CenaX2.isZero() || s_.CenaX2 > ActPrice)) {
+    s_.CenaX2 = ActPrice;
+    s_.ErrorText = ConditionText(Qty, MinValue, ActPrice);
+  }
+  // A product not yet ordered shows the action price with its condition.
+  return zbo.Mnoz <= 0;
+}
+
+TPriceCalculation::TSaleItem TPriceCalculation::ReadSaleItem() const {
+  TCustomMemTable& t = dm_.vtProdSaleItem;
+  TSaleItem item;
+  item.RID = t.FieldByName("RID").AsLargeInt();
+  item.CDo = t.FieldByName("CDo").AsInteger();
+  item.CSkl = t.FieldByName("CSkl").AsInteger();
+  item.Qty = t.FieldByName("Qty").AsInteger();
+  item.Price = t.FieldByName("Price").AsCurrency();
+  item.TypAkce = t.FieldByName("TypAkce").AsInteger();
+  item.SlevaCDS = t.FieldByName("SlevaCDS").AsInteger();
+  item.MinValue = t.FieldByName("MinValue").AsCurrency();
+  item.IsSleva = t.FieldByName("IsSleva").AsBoolean();
+  item.DatumOd = t.FieldByName("DatumOd").AsDateTime();
+  item.DatumDo = t.FieldByName("DatumDo").AsDateTime();
+  return item;
+}
+
+Currency TPriceCalculation::FindSaleItemPrice(int32_t T) {
+  const int32_t cis = dm_.Zbo.Cis;
+  const TSession& session = dm_.Session;
+  Currency result;
+  dm_.InitSaleItemKey(cis, T);
+  while (dm_.SaleItemDoNext(cis, 0)) {
+    const TSaleItem item = ReadSaleItem();
+    if (item.DatumDo < today_) continue;
+    if (item.CDo <= 0 || (item.CDo != session.CDo && item.CDo != session.CD1)) continue;
+    if (item.IsSleva || item.Price < Currency()) continue;
+    const bool typeMatches =
+        T == ActionIndividual200
+            ? item.TypAkce == ActionIndividual200
+            : (item.TypAkce == ActionIndividual300 || item.TypAkce == ActionIndividual301);
+    if (!typeMatches) continue;
+    AddActionText(item.TypAkce, false, 0, item.DatumOd, item.DatumDo);
+    if (item.Qty < 2 && (s_.CenaX1.isZero() || s_.CenaX1 > item.Price)) s_.CenaX1 = item.Price;
+    if (item.Qty >= 2) {
+      dm_.Zbo.FlagMnoz = true;
+      AddQtyText(item.Qty, Currency(), item.Price);
+      if (!CheckQtyCondition(item.Qty, Currency(), item.Price)) continue;
+    }
+    if (ApplyActionPrice(s_.Cena, item.Qty, item.TypAkce, item.RID, Currency(), item.Price)) {
+      SetActionFlags(item.CDo, false);
+      result = item.Price;
+    }
+  }
+  return result;
+}
+
+bool TPriceCalculation::FindIndividualRabatPrice(int32_t CustomerNo, Currency& price) {
+  if (CustomerNo <= 0) return false;
+  TCustomMemTable& rabat = dm_.vtRabat;
+  if (!rabat.Active() || !rabat.FindKey({Variant(CustomerNo), Variant(RabatIndividualPrice), Variant(dm_.Zbo.Cis)}))
+    return false;
+  const Currency value = rabat.FieldByName("Rabat").AsCurrency();
+  if (value <= Currency()) return false;
+  price = value;
+  return true;
+}
+
+void TPriceCalculation::ApplyCustomerRabat(int32_t CustomerNo) {
+  if (CustomerNo <= 0) return;
+  TCustomMemTable& rabat = dm_.vtRabat;
+  if (!rabat.Active()) return;
+  const TZbo& zbo = dm_.Zbo;
+  struct Lookup {
+    int32_t type;
+    int32_t index;
+    uint32_t flag;
+    bool wanted;
+  };
+  const Lookup lookups[] = {
+      {RabatGeneral, 0, DiscountGeneral, true},
+      {RabatPerProduct, zbo.Cis, DiscountPerProduct, zbo.Cis > 0},
+      {RabatPerCode, zbo.Kod, DiscountPerCode, zbo.Kod > 0},
+      {RabatPerMaker, zbo.CDo, DiscountPerMaker, zbo.CDo > 0},
+  };
+  for (const Lookup& l : lookups) {
+    if (!l.wanted || !rabat.FindKey({Variant(CustomerNo), Variant(l.type), Variant(l.index)})) continue;
+    const int32_t deal = rabat.FieldByName("Deal").AsInteger();
+    const Currency discount = rabat.FieldByName("Rabat").AsCurrency();
+    Currency base;
+    if (deal == GroupBaseWholesale) base = zbo.CenaV1;
+    else if (deal == GroupBaseRetail) base = zbo.CenaV12;
+    else if (deal == GroupRetail214) base = zbo.CenaV14;
+    if (base <= Currency() || discount.isZero()) continue;
+    if (ApplyPrice(s_.Cena2, deal, l.flag, discount, base) && CustomerNo == dm_.Session.CD1)
+      s_.DiscountFlags |= DiscountHeadOffice;
+  }
+}
+
+void TPriceCalculation::ApplyActions() {
+  TZbo& zbo = dm_.Zbo;
+  const TSession& session = dm_.Session;
+  s_.Cena = dm_.PreOrderID > 0 ? s_.Cena1 : s_.Cena2;
+  if (!session.PovolitAkce) return;
+  dm_.InitSaleItemKey(zbo.Cis, 0);
+  while (dm_.SaleItemDoNext(zbo.Cis, 0)) {
+    TSaleItem item = ReadSaleItem();
+    if (dm_.PreOrderMode) {
+      if (item.IsSleva || item.RID != dm_.PreOrderID) continue;
+    } else if (item.TypAkce == ActionPreOrder) {
+      continue;
+    }
+    // A price item's price includes the fixed fee, which is added back
+    // after all discounts.
+    if (!item.IsSleva && zbo.CenaSPD > Currency()) item.Price = item.Price - zbo.CenaSPD;
+    if (item.IsSleva && item.SlevaCDS != s_.DiscountPriceGroup) continue;
+    if (item.CSkl < 0 || (item.CSkl > 0 && item.CSkl != dm_.CurrentStockID)) continue;
+    if (item.Price < Currency() || item.DatumDo < today_) continue;
+    switch (item.TypAkce) {
+    case ActionRetailNetwork:
+      if (!session.IsMemberOf(FarebnyZorel)) continue;
+      break;
+    case ActionCompanyDayPresent:
+      if (!session.IsMemberOf(FiremnyDen)) continue;
+      break;
+    case ActionPlaster:
+      if (!session.IsMemberOf(AkceOmietky)) continue;
+      break;
+    case ActionWholesale:
+    case ActionCompanyDayAbsent:
+    case ActionSaleOut:
+    case ActionPreOrder: break;
+    default: continue;
+    }
+    AddActionText(item.TypAkce, item.IsSleva, item.CSkl, item.DatumOd, item.DatumDo);
+    const Currency a = item.IsSleva ? lessPercent(s_.Cena2, item.Price) : item.Price;
+    if (item.Qty > 1 || item.MinValue > Currency()) {
+      if (item.Qty > 1) zbo.FlagMnoz = true;
+      AddQtyText(item.Qty, item.MinValue, a);
+      if (!CheckQtyCondition(item.Qty, item.MinValue, a)) continue;
+    } else if (s_.CenaX1.isZero() || s_.CenaX1 > a) {
+      s_.CenaX1 = a;
+    }
+    const bool taken = item.IsSleva
+                           ? ApplyActionPrice(s_.Cena, item.Qty, item.TypAkce, item.RID, item.Price, s_.Cena2)
+                           : ApplyActionPrice(s_.Cena, item.Qty, item.TypAkce, item.RID, Currency(), item.Price);
+    if (taken) SetActionFlags(item.CDo, item.IsSleva);
+  }
+  ApplyPrice(s_.Cena, GroupActionWholesale, 0, Currency(), zbo.CenaV3);
+}
+
+void TPriceCalculation::ApplyPackagingSurcharge() {
+  const TZbo& zbo = dm_.Zbo;
+  s_.OrigFinalPrice = s_.Cena;
+  if (!zbo.ZdrazitBaleni || !dm_.Session.ZdrazitBaleni || (s_.DiscountFlags & DiscountSuppressSurcharge)) return;
+  // Without a package size there are no broken packages to charge for.
+  if (zbo.Baleni <= 0) return;
+  const int32_t q = std::min(zbo.Mnoz, zbo.Disp);
+  const int32_t loose = q % zbo.Baleni;
+  if (loose <= 0) return;
+  s_.PackagingFee = quotient(mul(mul(s_.Cena.raw(), dm_.PackagingRate.raw()), loose), Percent);
+  if (s_.PackagingFee <= Currency()) return;
+  // Spread over every available piece of the line.
+  s_.Cena = quotient(mul(q, s_.Cena.raw()) + s_.PackagingFee.raw(), q);
+  s_.DiscountFlags |= DiscountPackagingSurcharge;
+}
+
+void TPriceCalculation::ApplyMarkupAndFee() {
+  const Currency m = dm_.Session.ObchodniPrirazka;
+  // A markup of 100 % or more has no price; such a setting is ignored.
+  if (m > Currency() && m < Currency::fromInt(100)) {
+    for (Currency* v : {&s_.Cena2, &s_.Cena, &s_.OrigFinalPrice}) *v = dividedByPlusPercent(*v, -m);
+  }
+  const Currency fee = dm_.Zbo.CenaSPD;
+  if (fee > Currency()) {
+    for (Currency* v : {&s_.Cena1, &s_.Cena2, &s_.Cena, &s_.OrigFinalPrice}) *v += fee;
+    if (s_.CenaX1 > Currency()) s_.CenaX1 += fee;
+    if (s_.CenaX2 > Currency()) s_.CenaX2 += fee;
+  }
+}
+
+void TPriceCalculation::Calculate(TCustomMemTable& DataSet) {
+  // 1. Reset and load.
+  s_.Reset();
+  today_ = DateTime::today();
+  dm_.InitZbo(DataSet);
+  TZbo& zbo = dm_.Zbo;
+  const TSession& session = dm_.Session;
+  zbo.ItemText.clear();
+  zbo.FlagMnoz = false;
+  zbo.IsInitialized = true;
+
+  // 2. Base price.
+  const bool baseTaken = session.PriceCalcType == pctWholesale
+                             ? ApplyPrice(s_.Cena1, GroupBaseWholesale, 0, Currency(), zbo.CenaV1)
+                             : ApplyPrice(s_.Cena1, GroupBaseRetail, 0, Currency(), zbo.CenaV12);
+  if (baseTaken) s_.Cena2 = s_.Cena = s_.Cena1;
+
+  // 3. Individual price: final, nothing else applies to it.
+  Currency p;
+  if (session.CenyIndividual) {
+    p = FindSaleItemPrice(ActionIndividual300);
+  } else if (FindIndividualRabatPrice(session.CDo, p)) {
+    s_.ActionFlags = ActionFromDiscountTable | ActionIndividualPrice;
+  } else if (session.CD1 > 0 && FindIndividualRabatPrice(session.CD1, p)) {
+    s_.ActionFlags = ActionFromDiscountTable | ActionHeadOffice | ActionIndividualPrice;
+  } else {
+    p = FindSaleItemPrice(ActionIndividual200);
+  }
+  if (p > Currency()) s_.Cena2 = s_.Cena = p;
+  s_.OrigFinalPrice = s_.Cena;
+
+  if (p <= Currency()) {
+    // 4. Customer discounts: each from its group's list price, lowest wins.
+    ApplyCustomerRabat(session.CDo);
+    ApplyCustomerRabat(session.CD1);
+    // 5. Actions.
+    ApplyActions();
+    // 6. Broken-package surcharge.
+    ApplyPackagingSurcharge();
+    // 7. Trade markup and fixed fee.
+    ApplyMarkupAndFee();
+  }
+  WriteResult(dm_.ProductColumns.Of(DataSet, dm_.CurrentStockField, dm_.ZkrFieldName));
+}
+
+void TPriceCalculation::WriteResult(const TProductColumns& c) {
+  TZbo& zbo = dm_.Zbo;
+  const TSession& session = dm_.Session;
+
+  // 8. Budget eligibility.
+  const bool allowed = (s_.FinalPriceType == fptBasePrice && s_.PriceGroupId == GroupBaseWholesale) ||
+                       (s_.FinalPriceType == fptDiscounts && s_.DiscountPriceGroup == GroupBaseWholesale &&
+                        (s_.DiscountFlags & DiscountPerCode));
+  PutBoolean(*c.BudgetPriceAllowed, allowed && session.SaleBudgetEnabled);
+  PutCurrency(*c.OrigFinalPrice, s_.OrigFinalPrice);
+
+  // 9. Client budget price.
+  if (zbo.IsBudgetPrice) {
+    if (dm_.PreOrderMode || !session.SaleBudgetEnabled) {
+      zbo.CID = 0;
+      zbo.IsBudgetPrice = false;
+      PutBoolean(*c.BudgetPriceApplied, false);
+    } else {
+      s_.Cena = zbo.Cena;
+      s_.FinalPriceType = fptClientBudgetPrice;
+    }
+  }
+
+  // 10. Local prices, unless the server priced this row after the last
+  // full local recalculation was asked for.
+  if (zbo.CID <= 0 || zbo.CID < dm_.DataChangeID) {
+    PutInteger(*c.PriceGroupId, s_.PriceGroupId);
+    PutInteger(*c.PriceCalcType, s_.PriceCalcType);
+    PutInteger(*c.FinalPriceType, s_.FinalPriceType);
+    PutLargeInt(*c.ActionRID, s_.ActionRID);
+    PutInteger(*c.ActionType, s_.ActionType);
+    PutInteger(*c.ActionFlags, static_cast<int32_t>(s_.ActionFlags));
+    PutInteger(*c.CommonFlags, static_cast<int32_t>(s_.CommonFlags));
+    PutLargeInt(*c.DiscountRID, s_.DiscountRID);
+    PutInteger(*c.DiscountFlags, static_cast<int32_t>(s_.DiscountFlags));
+    PutCurrency(*c.BaseDiscountLevel, s_.BaseDiscountLevel);
+    PutCurrency(*c.AddedDiscountLevel, s_.AddedDiscountLevel);
+    PutCurrency(*c.Cena1, s_.Cena1);
+    PutCurrency(*c.Cena2, s_.Cena2);
+    PutCurrency(*c.Cena, s_.Cena);
+  } else {
+    if (zbo.IsBudgetPrice) PutInteger(*c.FinalPriceType, s_.FinalPriceType);
+    else {
+      s_.Cena1 = zbo.Cena1;
+      s_.Cena2 = zbo.Cena2;
+      s_.Cena = zbo.Cena;
+    }
+  }
+
+  // 11. Always written.
+  PutCurrency(*c.CenaX1, s_.CenaX1);
+  PutCurrency(*c.CenaX2, s_.CenaX2);
+  PutCurrency(*c.CenaDPH, plusPercent(s_.Cena, zbo.DPH));
+  PutCurrency(*c.PackagingFee, s_.PackagingFee);
+  PutString(*c.AkceText, s_.AkceText);
+  PutString(*c.ErrorText, s_.ErrorText);
+  PutBoolean(*c.FlagMnoz, zbo.FlagMnoz);
+  PutCurrency(*c.Disp, c.Stock ? c.Stock->AsCurrency() : Currency());
+  PutString(*c.Zkr, c.ShortCode ? c.ShortCode->AsStringView() : std::string_view());
+
+  TCustomMemTable& supplier = dm_.vtSupplier;
+  if (supplier.Active() && supplier.FindKey({Variant(zbo.CDo)})) {
+    PutString(*c.Dod, supplier.FieldByName("Zkr").AsStringView());
+    const int32_t points = supplier.FieldByName("Body").AsInteger();
+    const int32_t pieces = std::max(zbo.Mnoz, 1);
+    PutCurrency(*c.Body, quotient(mul(mul(s_.Cena.raw(), pieces), points), 1000));
+  } else {
+    PutString(*c.Dod, "");
+    PutCurrency(*c.Body, Currency());
+  }
+  TCustomMemTable& barcode = dm_.vtBarcodeLink;
+  if (barcode.Active() && barcode.FindKey({Variant(zbo.Cis), Variant(0)}))
+    PutString(*c.EAN, barcode.FieldByName("EAN").AsStringView());
+  else
+    PutString(*c.EAN, "");
+}
+
+} // namespace tonvel

@@ -1,0 +1,35 @@
+#pragma once
+// Start and stop of the client, shared by the windows and the batch mode:
+// key file, folders, instance lock, data module, the start sequence with the
+// command line, and the settings written at exit.
+//
+// Throws: nothing; returns the process exit code.
+
+#include "client/core/CommandLine.h"
+
+#include <functional>
+
+namespace tonvel {
+
+class TMainDM;
+
+struct ClientRun {
+  CommandLine args;
+  // Runs the windows once the data module exists (absent: headless run).
+  std::function<int(TMainDM&)> runWindows;
+};
+
+// Exit codes of a headless run.
+enum ClientExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitLocked = 3 };
+
+int RunClient(const ClientRun& run);
+
+// The command-line part of the start sequence: batch mode, server address,
+// user name and password (the default profile's, overridden by the
+// switches), then the unattended jobs: Export-DB logs in and writes the
+// goods database to FileName. Returns the exit code when a job ended the
+// program (ExitOk, or ExitFailed when its login or export failed), or -1
+// when the program goes on.
+int ProcessCommandLine(TMainDM& dm, const CommandLine& args);
+
+} // namespace tonvel

@@ -1,0 +1,96 @@
+// The customer's documents: lists of orders and invoices, the open
+// invoices, and printed copies opened in their associated application.
+#include "client/core/TMainDM.h"
+
+#include "common/MessageDialog.h"
+#include "common/SafeFileName.h"
+#include "crypto/EncryptedStream.h"
+#include "remote/contracts/B2BDocuments.h"
+
+#include <cstdlib>
+
+namespace tonvel {
+
+namespace {
+
+constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
+constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
+constexpr const char* NoDocumentInstruction = "Nebyl nalezen žádný doklad!";
+
+} // namespace
+
+std::string TMainDM::TempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = dir && *dir ? dir : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool TMainDM::ProcessGetDocList(int32_t DocType, DateTime DateFrom, DateTime DateTo) {
+  Operation = "Načtení seznamu dokladů";
+  if (!CheckLogin()) return false;
+  try {
+    Struct<tvRTGetDocListRequest> request;
+    FillLoginRequest(*request, LoginParams, false);
+    request->DocDateFrom = DateFrom;
+    request->DocDateTo = DateTo;
+    request->DocType = DocType;
+    Struct<tvRTGetDocListResponse> response;
+    if (!InvokeRequest(rtGetDocList, request, response)) return false;
+
+    const Bytes& stream = response->DocListDataSet->DataSetStream;
+    if (DocType == DocTypeOpenInvoices) {
+      vtSaldo.LoadFromBytes(stream);
+      if (!vtSaldo.IsEmpty()) return true;
+      ShowInfoDialog(NoDocumentInstruction, "Nemáte žádné faktury ve splatnosti, ani po splatnosti.",
+                     "Jakmile uskutečníte další objednávku, po jejím zpracování se zde nová faktura objeví.",
+                     Operation);
+      return false;
+    }
+    vtDocList.LoadFromBytes(stream);
+    if (!vtDocList.IsEmpty()) {
+      vtDocList.Last();
+      return true;
+    }
+    ShowInfoDialog(NoDocumentInstruction, "V tomto období nebyl nalezen žádný doklad.",
+                   "Upravte období Od-Do a zkuste načíst seznam dokladů znovu.", Operation);
+    return false;
+  } catch (const std::exception& e) {
+    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    return false;
+  }
+}
+
+bool TMainDM::ProcessGetDocument(int32_t DocType, int32_t DocVariant, int64_t DocRID) {
+  Operation = "Požadavek na dokument";
+  if (!CheckLogin()) return false;
+  std::string path;
+  try {
+    Struct<tvRTGetDocumentRequest> request;
+    FillLoginRequest(*request, LoginParams, false);
+    request->DocVariant = DocVariant;
+    request->DocType = DocType;
+    request->DocRID = DocRID;
+    Struct<tvRTGetDocumentResponse> response;
+    if (!InvokeRequest(rtGetDocument, request, response)) return false;
+    // The server names the file; only its base name is used, so the copy
+    // always lands in the temporary folder.
+    path = TempFolder() + SafeBaseName(response->DocumentFileName, "doklad.pdf");
+    WriteFileAtomically(path, response->DocumentDataStream);
+  } catch (const std::exception& e) {
+    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    return false;
+  }
+  return OpenShellDocument(path, true);
+}
+
+bool TMainDM::OpenShellDocument(const std::string& Path, bool Alert) {
+  std::string errorText;
+  const bool opened = AppLauncher && AppLauncher->open(Path, errorText);
+  if (!opened && Alert)
+    ShowErrorDialog("Dokument nelze zobrazit!", "Otevření asociované aplikace se nezdařilo.",
+                    "Ve vašem počítači není pravděpodobně nainstalován správný prohlížeč.", "Otevření dokumentu");
+  return opened;
+}
+
+} // namespace tonvel

@@ -1,0 +1,71 @@
+#include "client/core/GlobalConfig.h"
+
+#include "client/ClientTestSupport.h"
+#include "common/AnsiText.h"
+#include "crypto/EncryptedStream.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace tonvel {
+namespace {
+
+class GlobalConfigTest : public test::ClientFixture {};
+
+TEST_F(GlobalConfigTest, JsonMembersFollowDeclarationOrderAndNamingRule) {
+  TpGlobalConfig c;
+  c.fCDo = 1234;
+  c.fUsername = "Jiří Dvořák";
+  c.fExportUTF8 = true;
+  auto j = nlohmann::ordered_json::parse(c.toJson());
+  std::vector<std::string> names;
+  for (auto it = j.begin(); it != j.end(); ++it) names.push_back(it.key());
+  ASSERT_GE(names.size(), 27u);
+  EXPECT_EQ(names[0], "cDo");
+  EXPECT_EQ(names[1], "userID");
+  EXPECT_EQ(names[5], "internalGUID");
+  EXPECT_EQ(names[7], "clientDataLife");
+  EXPECT_EQ(names[26], "exportUTF8");
+  EXPECT_EQ(j["cDo"], 1234);
+  EXPECT_EQ(j["exportUTF8"], true);
+  auto back = TpGlobalConfig::fromJson(c.toJson());
+  EXPECT_EQ(back->fUsername, "Jiří Dvořák");
+  EXPECT_EQ(back->toJson(), c.toJson());
+}
+
+TEST_F(GlobalConfigTest, FirstStartCreatesGuidAndSaveWritesEncryptedAnsiJson) {
+  std::string file = Paths().LocalDBDir + "Config";
+  auto c = LoadGlobalConfig(file);
+  ASSERT_EQ(c->fInternalGUID.size(), 38u);
+  EXPECT_EQ(c->fInternalGUID.front(), '{');
+  c->fUsername = "Žluťoučký";
+  SaveGlobalConfig(*c, file);
+
+  std::string ansi = DecryptFileToText(file, tableKey("ConfigKey"));
+  EXPECT_NE(ansi.find(ToAnsi("Žluťoučký")), std::string::npos) << "stored in the ANSI code page";
+  auto again = LoadGlobalConfig(file);
+  EXPECT_EQ(again->fInternalGUID, c->fInternalGUID);
+  EXPECT_EQ(again->fUsername, "Žluťoučký");
+}
+
+TEST_F(GlobalConfigTest, UnreadableSettingsGiveDefaultsSilently) {
+  std::string file = Paths().LocalDBDir + "Config";
+  struct Case { const char* what; std::function<void()> write; };
+  const Case cases[] = {
+      {"another key", [&] { EncryptTextToFile("{\"cDo\":5}", file, "some other password"); }},
+      {"damaged JSON", [&] { EncryptTextToFile("{\"cDo\":", file, tableKey("ConfigKey")); }},
+      {"wrong member type", [&] { EncryptTextToFile("{\"cDo\":\"x\"}", file, tableKey("ConfigKey")); }},
+      {"not encrypted", [&] { std::ofstream(file) << "{\"cDo\":5}"; }},
+  };
+  for (const auto& c : cases) {
+    c.write();
+    auto config = LoadGlobalConfig(file);
+    EXPECT_EQ(config->fCDo, 0) << c.what;
+    EXPECT_EQ(config->fInternalGUID.size(), 38u) << c.what;
+  }
+  EXPECT_EQ(dialogs->count(), 0u);
+}
+
+} // namespace
+} // namespace tonvel
