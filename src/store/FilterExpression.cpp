@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "common/DateTime.h"
 #include "common/TextCase.h"
 #include "common/Utf8.h"
+#include "store/LikePattern.h"
 
 namespace tonvel::Internal {
 
@@ -24,39 +27,6 @@ struct Const {
   std::string s;
 };
 
-bool likeMatch(std::string_view text, size_t ti, std::string_view pat, size_t pi, bool ci, int depth) {
-  // Iterative on literal runs, recursive only at '%'.
-  while (pi < pat.size()) {
-    const char pc = pat[pi];
-    if (pc == '%') {
-      while (pi < pat.size() && pat[pi] == '%') ++pi;
-      if (pi == pat.size()) return true;
-      if (depth > 64) return false;
-      size_t t = ti;
-      while (true) {
-        if (likeMatch(text, t, pat, pi, ci, depth + 1)) return true;
-        if (t >= text.size()) return false;
-        t += DecodeUtf8At(text, t).length;
-      }
-    }
-    if (ti >= text.size()) return false;
-    if (pc == '_') {
-      ti += DecodeUtf8At(text, ti).length;
-      ++pi;
-      while (pi < pat.size() && (static_cast<unsigned char>(pat[pi]) & 0xC0) == 0x80) ++pi;
-      continue;
-    }
-    const Utf8Char x = DecodeUtf8At(text, ti), y = DecodeUtf8At(pat, pi);
-    ti += x.length;
-    pi += y.length;
-    if (x.valid != y.valid) return false;
-    const char32_t a = ci && x.valid ? FoldChar(x.code) : x.code;
-    const char32_t b = ci && y.valid ? FoldChar(y.code) : y.code;
-    if (a != b) return false;
-  }
-  return ti == text.size();
-}
-
 } // namespace
 
 struct FilterExpression::Node {
@@ -71,6 +41,7 @@ struct FilterExpression::Node {
   bool value = false;       // Const
   Const k;                  // right constant
   std::vector<Const> list;  // In
+  LikePattern like;         // Like
 };
 
 namespace {
@@ -441,8 +412,21 @@ private:
       n.col = left.col;
       n.negate = negate;
       n.ci = ci_;
-      n.k.s = take().text;
-      if (ci_) n.k.s = foldText(n.k.s);
+      const Token pattern = take();
+      std::optional<char32_t> escape;
+      if (keyword(cur(), "ESCAPE")) {
+        take();
+        const Token e = cur();
+        if (e.type != Token::String || e.text.empty() || DecodeUtf8At(e.text, 0).length != e.text.size() ||
+            !DecodeUtf8At(e.text, 0).valid)
+          fail("expected one quoted character after ESCAPE, found " + describe(e), e.pos);
+        escape = DecodeUtf8At(take().text, 0).code;
+      }
+      try {
+        n.like = LikePattern::compile(pattern.text, escape, ci_);
+      } catch (const std::invalid_argument& e) {
+        fail(e.what(), pattern.pos);
+      }
       ref(left.col);
       return add(std::move(n));
     }
@@ -593,7 +577,7 @@ bool FilterExpression::eval(int idx, ConstRowRef row) const {
   case K::Like: {
     const ColumnDef& c = columns_[static_cast<size_t>(n.col)];
     if (isNull(row, c)) return n.negate && false;
-    return likeMatch(readStr(row, c), 0, n.k.s, 0, n.ci, 0) != n.negate;
+    return n.like.matches(readStr(row, c)) != n.negate;
   }
   case K::In: {
     const ColumnDef& c = columns_[static_cast<size_t>(n.col)];

@@ -75,6 +75,13 @@ TEST_F(Filter, SelectsTheExpectedRows) {
       {"Naz LIKE 'Barva b_lá'", {10}},
       {"Naz LIKE '%'", {10, 20, 30, 40, 50, 60}},
       {"Naz NOT LIKE '%a%'", {20, 50, 60}},
+      // ESCAPE makes the next character literal; without it a backslash is plain.
+      {"Naz LIKE '%\\%' ESCAPE '\\'", {}},
+      {"Naz LIKE 'It''s' ESCAPE '\\'", {60}},
+      {"Naz LIKE 'Barva b!_lá' ESCAPE '!'", {}},
+      {"Naz LIKE '%!%%' ESCAPE '!'", {}},
+      {"Naz LIKE 'Barva%' ESCAPE '!'", {10}},
+      {"Naz LIKE '%b_l%' escape '!'", {10}},
       {"Naz > 'Lazura'", {20, 30, 40, 50}},
       {"Naz = 'ČISTIČ ŠTĚTCŮ'", {}},
       // Dates as Czech or ISO text.
@@ -117,6 +124,39 @@ TEST_F(Filter, TheProductFilterOfTheCatalogueEvaluatesAndBeforeOr) {
   EXPECT_EQ(Column(p), (std::vector<int>{3, 4, 6}));
 }
 
+// Patterns with many "%" over long values: each case must finish at once
+// and give the right answer (a backtracking matcher needs years for the
+// first, and one that gives up at some depth misses the second).
+TEST_F(Filter, LikeWithManyWildcardsStaysExactOnLongValues) {
+  TCustomMemTable names;
+  names.CreateField(ftInteger, "Cis");
+  names.CreateField(ftMemo, "Naz");
+  names.Open();
+  const std::string manyE(5000, 'e');
+  const std::string manyA(100, 'a');
+  for (int i = 0; i < 50; ++i) {
+    names.Append();
+    names.FieldByName("Cis").SetAsInteger(i);
+    names.FieldByName("Naz").SetAsString(i == 7 ? manyA : manyE + (i == 3 ? "x" : ""));
+    names.Post();
+  }
+  std::string hundredA;
+  for (int i = 0; i < 100; ++i) hundredA += "a%";
+  const std::vector<SelectCase> cases = {
+      {"Naz LIKE 'e%e%e%e%e%e%e%e%x'", {3}},
+      {"Naz LIKE '%e%e%e%e%e%e%e%e%e%e%e%e%ex%'", {3}},
+      {"Naz LIKE '%e_e%_e%e_e%e_x'", {3}},
+      {"Naz LIKE '%x%x'", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    names.SetFilter(c.expr);
+    EXPECT_EQ(Column(names), c.rows);
+  }
+  names.SetFilter("Naz LIKE '" + hundredA + "'");
+  EXPECT_EQ(Column(names), (std::vector<int>{7}));
+}
+
 struct ErrorCase {
   const char* expr;
   const char* message;
@@ -149,6 +189,9 @@ TEST_F(Filter, MalformedExpressionsFailWithThePosition) {
       {"Cis IS 5", "expected NULL, found '5' at position 8"},
       {"Cis NOT = 5", "expected IN or LIKE after NOT, found '=' at position 9"},
       {"AND Cis = 1", "expected a field or value, found 'AND' at position 1"},
+      {"Naz LIKE 'a!' ESCAPE '!'", "the LIKE pattern ends with its escape character at position 10"},
+      {"Naz LIKE 'a' ESCAPE 'ab'", "expected one quoted character after ESCAPE, found text 'ab' at position 21"},
+      {"Naz LIKE 'a' ESCAPE", "expected one quoted character after ESCAPE, found end of expression at position 20"},
       {deep.c_str(), "expression nested too deeply at position 202"},
   };
   t.SetFilter("Cis = 10");

@@ -37,6 +37,20 @@ std::string QuotedText(std::string_view text) {
   return out;
 }
 
+// "Naz LIKE '%phrase%'", the phrase taken literally: its "%" and "_" are
+// escaped, and only then is the ESCAPE clause added, so an ordinary phrase
+// gives the plain expression.
+std::string FulltextCondition(std::string_view phrase) {
+  if (phrase.find_first_of("%_") == std::string_view::npos) return "Naz LIKE " + QuotedText("%" + std::string(phrase) + "%");
+  std::string pattern = "%";
+  for (char c : phrase) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  pattern += '%';
+  return "Naz LIKE " + QuotedText(pattern) + " ESCAPE '\\'";
+}
+
 } // namespace
 
 void TMainDM::ProcessFilters() {
@@ -106,7 +120,7 @@ void TMainDM::ProcessFilters() {
   if (Filter.JenVyrobce) fo.AddCondition(stAnd, "CDo = " + std::to_string(Filter.JenVyrobceID));
   if (Filter.JenVyprodej) fo.AddCondition(stAnd, "(FlagVypr = 1) or (Vypr" + CurrentStockField + " = 1)");
   if (Filter.JenNovinky) fo.AddCondition(stAnd, "FlagNewP = 1");
-  if (Filter.Fulltext) fo.AddCondition(stAnd, "Naz LIKE " + QuotedText("%" + Filter.FulltextPhrase + "%"));
+  if (Filter.Fulltext) fo.AddCondition(stAnd, FulltextCondition(Filter.FulltextPhrase));
 
   fo.ProcessFilter(vtProduct);
 }

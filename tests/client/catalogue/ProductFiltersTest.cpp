@@ -141,6 +141,12 @@ const FilterCase FilterCases[] = {
          " AND (Mnoz > 0) AND (SKL_SBB > 0) AND (CDo = 42) AND ((FlagVypr = 1) or (VyprSKL_SBB = 1))"
          " AND (FlagNewP = 1) AND (Naz LIKE '%O''Neil%')"},
     {"PhraseWithoutFulltextSwitch", [](TMainDM& dm) { dm.Filter.FulltextPhrase = "x"; }, DefaultOffer},
+    {"PhraseWithWildcardsTakenLiterally",
+     [](TMainDM& dm) {
+       dm.Filter.Fulltext = true;
+       dm.Filter.FulltextPhrase = "50%_a\\b";
+     },
+     DefaultOffer + " AND (Naz LIKE '%50\\%\\_a\\\\b%' ESCAPE '\\')"},
 };
 
 TEST_F(ProductFiltersTest, BuildsTheExpressionOfEachSituation) {
@@ -172,7 +178,7 @@ TEST_F(ProductFiltersTest, SelectsTheRightProducts) {
       {3, 6, 0, "Lazúra dub", true, 6},           // brand "6" sold out, but on pre-order
       {4, 10, 5, "Vandrol lak", false, 6},        // brand "I" in stock: only for its network
       {5, 10, 0, "Vandrol farba", false, 3},      // brand "I" sold out
-      {6, 9, 2, "Riedidlo", false, 0},            // base brand "D"
+      {6, 9, 2, "Riedidlo R_1", false, 0},        // base brand "D"
   });
 
   struct Case {
@@ -197,6 +203,12 @@ TEST_F(ProductFiltersTest, SelectsTheRightProducts) {
          dm.Filter.FulltextPhrase = "čistič";
        },
        {2}},
+      {"PhraseWildcardTakenLiterally",
+       [](TMainDM& dm) {
+         dm.Filter.Fulltext = true;
+         dm.Filter.FulltextPhrase = "_";
+       },
+       {6}},
       {"PaintGroups", [](TMainDM& dm) { dm.Filter.JenFarby = true; }, {1, 2}},
       {"ExtendedAssortmentVandrol",
        [](TMainDM& dm) {
