@@ -20,9 +20,11 @@
 // "<Method>Response", the result and then the out and in-out parameters.
 //
 // Throws: MessageFormatError for a malformed message (also for values left
-// over after the last one); RemoteException from decodeResponse() when the
+// over after the last one, and for a response that names another method);
+// RemoteException from decodeResponse() when the
 // server answered with an exception message.
 
+#include "remote/codec/MessageFormatError.h"
 #include "remote/codec/MessageReader.h"
 #include "remote/codec/MessageWriter.h"
 #include "remote/codec/ValueCodec.h"
@@ -96,6 +98,11 @@ public:
                             typename P::Value&... args) const {
     MessageReader m(message, limits);
     m.throwIfException();
+    // An answer for another method would fill the out parameters with the
+    // wrong meaning (a GetData answer taken as a login): refuse it whole.
+    if (m.methodName() != MessageWriter::responseName(name_))
+      throw MessageFormatError("the answer names the method \"" + m.methodName() + "\", not \"" +
+                               MessageWriter::responseName(name_) + "\" of the request");
     Result result{};
     if constexpr (!std::is_void_v<R>) ValueCodec<Result>::read(m.values(), result, WireType::AnsiString);
     (readIf<P>(m.values(), args, true), ...);

@@ -80,6 +80,26 @@ TEST(ServiceMethod, ServerFaultLeavesTheOutParameterAbsent) {
   EXPECT_FALSE(response.present());
 }
 
+// A GetData answer is structurally a valid Login answer (its response type
+// derives from the login one); only the method name tells them apart.
+TEST(ServiceMethod, AnswerForAnotherMethodIsRefusedBeforeAnythingIsFilled) {
+  Struct<tvRTServiceResult> result;
+  result->ResultType = tvResultType_Success;
+  Struct<tvRTGetDataResponse> data;
+  data->LoginStatusText = "from GetData";
+  const Bytes reply = GetData.encodeResponse(clientId, result, Struct<tvRTGetDataRequest>(), data);
+  Struct<tvRTLoginRequest> request;
+  Struct<tvRTLoginResponse> response;
+  try {
+    Login.decodeResponse(reply, request, response);
+    FAIL() << "accepted an answer for GetData";
+  } catch (const tonvel::MessageFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"GetDataResponse\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("\"LoginResponse\""), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(response.present());
+}
+
 // A method with in-out and simple parameters, like the feed service's.
 const tonvel::ServiceMethod<Bytes, tonvel::In<std::string>, tonvel::InOut<std::int32_t>,
                             tonvel::In<std::string, tonvel::WireType::WideString>, tonvel::Out<bool>>
