@@ -6,6 +6,9 @@
 #include "remote/codec/RemoteException.h"
 #include "remote/contracts/ServiceDispatcher.h"
 
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -23,6 +26,16 @@ constexpr std::int32_t DocTypeOpenInvoices = 102;
 const char* const UpdateFileName = "tonvel-client-setup-1.9.3.sh";
 const char* const UpdateInstaller =
     "#!/bin/sh\n# Demo installer of the Tonvel Client: it changes nothing.\necho \"Tonvel Client 1.9.3 (demo)\"\nexit 0\n";
+
+// Passwords compared in constant time: both sides are hashed first, so
+// neither their content nor their length shows in the time taken.
+bool samePassword(const std::string& given, const std::string& stored) {
+  unsigned char a[SHA256_DIGEST_LENGTH];
+  unsigned char b[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(given.data()), given.size(), a);
+  SHA256(reinterpret_cast<const unsigned char*>(stored.data()), stored.size(), b);
+  return CRYPTO_memcmp(a, b, sizeof a) == 0;
+}
 
 void addParam(tvRTParamList& list, std::int32_t id, std::string name, RemoteVariant value) {
   tvRTParamItem& item = list.add();
@@ -189,7 +202,7 @@ const ServiceAccount* B2BHandler::authenticate(const tvRTLoginRequest& request, 
   const std::string& username = fromRequest ? request.Username : identity_.username;
   const std::string& password = fromRequest ? request.Password : identity_.password;
   const ServiceAccount* account = state_.data().findAccount(username);
-  if (!account || username.empty() || account->password != password) {
+  if (!account || username.empty() || !samePassword(password, account->password)) {
     refusal = answer(tvResultType_InvalidLogin, InvalidLoginText);
     return nullptr;
   }
@@ -440,11 +453,11 @@ Struct<tvRTServiceResult> B2BHandler::GetUpdate(Struct<tvRTGetUpdateResponse>& G
     record_.result = "exception (scenario)";
     throw RemoteException(ServiceDispatcher::DefaultExceptionClass, sc.serverException);
   }
-  // No request: the identity headers name the user, when they do.
-  if (!identity_.username.empty()) {
-    const ServiceAccount* account = state_.data().findAccount(identity_.username);
-    if (!account || account->password != identity_.password) return answer(tvResultType_InvalidLogin, InvalidLoginText);
-  }
+  // No request: the identity headers must name a user with the right password;
+  // the installer is no file for strangers.
+  const ServiceAccount* account = state_.data().findAccount(identity_.username);
+  if (!account || identity_.username.empty() || !samePassword(identity_.password, account->password))
+    return answer(tvResultType_InvalidLogin, InvalidLoginText);
   if (!sc.updateRequired) return answer(tvResultType_Error, "Pro tuto verzi není k dispozici žádná aktualizace.");
   tvRTGetUpdateResponse& resp = *GetUpdateResponse;
   resp.UpdateFileName = UpdateFileName;

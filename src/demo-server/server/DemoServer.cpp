@@ -86,7 +86,12 @@ struct DemoServer::Impl {
   std::condition_variable stopSignal;
   bool stopping = false;
 
-  void write(const std::string& line) {
+  // What a client sends (a user name, a path) may hold line breaks or
+  // terminal escapes; in the log they would forge entries, so every control
+  // character becomes '?'.
+  void write(std::string line) {
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     std::lock_guard lock(logMutex);
     log(formatTime() + " " + line);
   }

@@ -91,7 +91,9 @@ Usage: tonvel-demo-server [switches]
   --doc-port N          port of the document service (default 1224, 0 = free port)
   --products N          number of generated products (default 2000)
   --seed N              seed of the sample data (default 1)
-  --plain-http          serve plain HTTP instead of HTTPS (debugging only)
+  --plain-http          serve plain HTTP instead of HTTPS (debugging only: the
+                        client refuses http:// services unless its setting
+                        "allowPlainHttp" is on, and then logs a warning)
   --simple-pricing      price the online recalculation by base price less the
                         customer's basic discount instead of by the client's
                         own pricing (debugging only)

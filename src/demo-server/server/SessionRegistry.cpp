@@ -1,19 +1,28 @@
 #include "demo-server/server/SessionRegistry.h"
 
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
 namespace tonvel {
 
-SessionRegistry::SessionRegistry() {
-  std::random_device device;
-  std::seed_seq seed{device(), device(), device(), device()};
-  random_.seed(seed);
+namespace {
+
+std::uint64_t randomWord() {
+  std::uint64_t word = 0;
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(&word), sizeof word) != 1)
+    throw std::runtime_error("no random numbers for a session id");
+  return word;
 }
+
+} // namespace
 
 std::int64_t SessionRegistry::open(const std::string& username, std::int32_t cdo, std::int64_t userId) {
   std::lock_guard lock(mutex_);
   std::int64_t id = 0;
   do {
     // Positive and never 0, which the client sends before any login.
-    id = static_cast<std::int64_t>(random_() >> 2);
+    id = static_cast<std::int64_t>(randomWord() >> 2);
   } while (id == 0 || sessions_.count(id) != 0);
   sessions_[id] = DemoSession{id, username, cdo, userId};
   order_.push_back(id);

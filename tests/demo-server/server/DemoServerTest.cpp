@@ -500,5 +500,15 @@ TEST_F(DemoServerTest, EveryRequestIsLoggedWithoutPasswords) {
   for (const std::string& l : lines) EXPECT_EQ(l.find("secret-password"), std::string::npos);
 }
 
+TEST_F(DemoServerTest, ControlCharactersCannotForgeLogEntries) {
+  Struct<tvRTLoginResponse> response;
+  client().login(Credentials{"eve\n2026-01-01 00:00:00.000 B2B Login user=admin result=ok\x1b[2J", "x"}, response);
+  const auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("user=eve?2026-01-01"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("ok?[2J"), std::string::npos) << lines[0];
+  for (char c : lines[0]) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << lines[0];
+}
+
 } // namespace
 } // namespace tonvel::testing

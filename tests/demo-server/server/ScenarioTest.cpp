@@ -97,8 +97,13 @@ TEST_F(ScenarioTest, UpdateServesAnInstallerOrAnEmptyOne) {
   ASSERT_EQ(client().b2b().GetUpdate(response)->ResultType, tvResultType_Success);
   EXPECT_TRUE(response->UpdateStream.empty());
 
-  client().setHeaders("demo", "wrong");
-  EXPECT_EQ(client().b2b().GetUpdate(response)->ResultType, tvResultType_InvalidLogin);
+  // The installer only for a user who proves who he is.
+  for (const auto& [user, password] : {std::pair{"demo", "wrong"}, std::pair{"", ""}, std::pair{"nikdo", ""}}) {
+    client().setHeaders(user, password);
+    response->UpdateStream.clear();
+    EXPECT_EQ(client().b2b().GetUpdate(response)->ResultType, tvResultType_InvalidLogin) << user << "/" << password;
+    EXPECT_TRUE(response->UpdateStream.empty()) << user;
+  }
 }
 
 TEST_F(ScenarioTest, LoginCarriesTestModeSystemMessageAndOverdueNotice) {
