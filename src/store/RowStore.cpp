@@ -170,13 +170,6 @@ uint32_t RowStore::appendRow() {
   return id;
 }
 
-void RowStore::reserve(uint32_t rows) {
-  fixed.reserve(static_cast<size_t>(rows) * fixedSize);
-  strs.reserve(static_cast<size_t>(rows) * strCount);
-  status.reserve(rows);
-  orig.reserve(rows);
-}
-
 void RowStore::clearRows() {
   fixed.clear();
   strs.clear();

@@ -129,7 +129,6 @@ public:
   void copyToBuffer(uint32_t id, RowBuffer& b) const;
   void copyFromBuffer(const RowBuffer& b, uint32_t id);
   uint32_t appendRow();                         // a new row, all null, status unmodified
-  void reserve(uint32_t rows);
   void clearRows();
   // Remembers the current values of a row before its first change.
   void saveOriginal(uint32_t id);

@@ -38,6 +38,11 @@ enum TFieldKind : uint8_t {
 };
 constexpr uint8_t fkLastKind = fkInternalCalc;
 
+// Where table data comes from. Data from outside (server answers, downloaded
+// files) may not define calculated fields: they hold no values in the data
+// but would take room in every row the program builds.
+enum class TDataSource : uint8_t { dsOwn, dsOutside };
+
 // Per-row change status of the change log.
 enum TUpdateStatus : uint8_t { usUnmodified = 0, usModified = 1, usInserted = 2, usDeleted = 3 };
 

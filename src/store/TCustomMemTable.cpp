@@ -1639,8 +1639,8 @@ std::vector<uint8_t> TCustomMemTable::SaveToBytes() const {
   return TableFormat::write(*store_);
 }
 
-void TCustomMemTable::LoadFromBytes(std::span<const uint8_t> bytes) {
-  std::shared_ptr<RowStore> loaded = TableFormat::read(bytes);
+void TCustomMemTable::LoadFromBytes(std::span<const uint8_t> bytes, TDataSource source) {
+  std::shared_ptr<RowStore> loaded = TableFormat::read(bytes, source);
   if (IsEditMode()) Cancel();
   loaded->logChanges = store_->logChanges;
   // The change number keeps growing across loads: callers compare it with values they kept.

@@ -206,8 +206,9 @@ public:
   std::vector<uint8_t> SaveToBytes() const;
   // Replaces structure and rows; on failure the table keeps what it had.
   // The loaded rows are this cursor's own: clones made before keep the old
-  // rows, so clone again after a load.
-  void LoadFromBytes(std::span<const uint8_t> bytes);
+  // rows, so clone again after a load. Data from outside (dsOutside) may not
+  // define calculated fields.
+  void LoadFromBytes(std::span<const uint8_t> bytes, TDataSource source = TDataSource::dsOwn);
   void SaveToFile(const std::string& fileName) const;
   void LoadFromFile(const std::string& fileName);
 

@@ -69,8 +69,9 @@ std::vector<uint8_t> TMemTable::SaveToStreamEncrypted(std::string_view password)
   return EncryptStream(plain, password);
 }
 
-void TMemTable::LoadFromStreamEncrypted(std::span<const uint8_t> stream, std::string_view password) {
-  LoadFromBytes(DecryptStream(stream, password));
+void TMemTable::LoadFromStreamEncrypted(std::span<const uint8_t> stream, std::string_view password,
+                                        TDataSource source) {
+  LoadFromBytes(DecryptStream(stream, password), source);
 }
 
 void TMemTable::SaveToFileEncrypted(const std::string& fileName, std::string_view password) const {

@@ -51,7 +51,8 @@ public:
   bool FilterReset() const { return FFilterReset; }
 
   std::vector<uint8_t> SaveToStreamEncrypted(std::string_view password) const;
-  void LoadFromStreamEncrypted(std::span<const uint8_t> stream, std::string_view password);
+  void LoadFromStreamEncrypted(std::span<const uint8_t> stream, std::string_view password,
+                               TDataSource source = TDataSource::dsOwn);
   void SaveToFileEncrypted(const std::string& fileName, std::string_view password) const;
   void LoadFromFileEncrypted(const std::string& fileName, std::string_view password);
 

@@ -142,7 +142,7 @@ std::vector<uint8_t> TableFormat::write(const RowStore& s) {
   return std::move(w.out);
 }
 
-std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes) {
+std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes, TDataSource source) {
   if (bytes.size() < 4 || std::memcmp(bytes.data(), Magic, 4) != 0)
     throw ETableFormatError("Not a table file (unknown signature)");
   if (bytes.size() < HeaderSize + 4) throw ETableFormatError("Table data is truncated");
@@ -173,6 +173,8 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes) {
     const uint8_t flags = r.u8();
     if (type == ftUnknown || type > ftLastType) damaged("field '" + name + "' has unknown type " + std::to_string(type));
     if (kind > fkLastKind) damaged("field '" + name + "' has unknown kind " + std::to_string(kind));
+    if (kind == fkCalculated && source == TDataSource::dsOutside)
+      damaged("field '" + name + "' is a calculated field, which data from outside may not define");
     if (size > MaxFieldSize) damaged("field '" + name + "' has size " + std::to_string(size));
     if (flags != 0) damaged("field '" + name + "' has unknown flags");
     if (s->findColumn(name) >= 0) damaged("duplicate field '" + name + "'");
@@ -192,7 +194,13 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes) {
   // Every row takes at least its null bitmap: refuse counts the data cannot hold before allocating.
   if (nullBytes > 0 && static_cast<uint64_t>(rowCount) * nullBytes > r.left()) throw ETableFormatError("Table data is truncated");
   if (nullBytes == 0 && rowCount > 0) damaged("rows without stored fields");
-  s->reserve(rowCount);
+  // A row costs memory for every field, stored or not, while an all-Null row
+  // takes only its bitmap in the data: bound what the count may claim by the
+  // data's size. The rows' room then grows as they arrive.
+  const uint64_t rowMemory = uint64_t{s->fixedSize} + uint64_t{s->strCount} * sizeof(std::string) + 2 * sizeof(int32_t);
+  if (rowCount * rowMemory > MemoryAllowance + MemoryPerByte * uint64_t{bytes.size()})
+    damaged(std::to_string(rowCount) + " rows of " + std::to_string(rowMemory) +
+            " bytes each need more memory than " + std::to_string(bytes.size()) + " bytes of data can justify");
   for (uint32_t n = 0; n < rowCount; ++n) {
     const uint8_t* bits = r.ptr(nullBytes);
     const uint32_t id = s->appendRow();

@@ -3,7 +3,9 @@
 // format (docs/table-format.md).
 //
 // Throws: ETableFormatError from read() for foreign, truncated or damaged
-// data; it never reads outside the given bytes.
+// data, for data whose rows would take more memory than its size allows,
+// and for calculated fields in data from outside; it never reads outside the
+// given bytes.
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +21,11 @@ public:
   static constexpr uint16_t Version = 1;
   // Live rows of the store (deleted ones left out) in row-id order.
   static std::vector<uint8_t> write(const RowStore& store);
-  static std::shared_ptr<RowStore> read(std::span<const uint8_t> bytes);
+  // The rows may take at most MemoryPerByte bytes of memory per byte of
+  // data (plus MemoryAllowance), whatever their count claims.
+  static constexpr size_t MemoryPerByte = 64;
+  static constexpr size_t MemoryAllowance = size_t{16} << 20;
+  static std::shared_ptr<RowStore> read(std::span<const uint8_t> bytes, TDataSource source = TDataSource::dsOwn);
 };
 
 uint32_t crc32(std::span<const uint8_t> bytes);

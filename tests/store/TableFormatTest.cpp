@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <random>
+#include <tuple>
 
 #include "crypto/EncryptedStream.h"
 #include "crypto/TableKeys.h"
@@ -280,6 +281,94 @@ TEST_F(Storage, StructurallyDamagedDataWithAValidChecksumNeverCrashes) {
     }
   }
   EXPECT_LT(accepted, 5000);
+}
+
+// A block in the storage format made by hand: `fields` as (name, type,
+// kind), then `rows` rows of Nulls only (each just its null bitmap).
+std::vector<uint8_t> NullRowsBlock(const std::vector<std::tuple<std::string, TFieldType, TFieldKind>>& fields,
+                                   uint32_t rows) {
+  std::vector<uint8_t> b = {'T', 'V', 'T', 'B', 1, 0, 0, 0};
+  auto le = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  le(fields.size(), 4);
+  le(rows, 4);
+  le(1, 8);
+  size_t stored = 0;
+  for (const auto& [name, type, kind] : fields) {
+    b.push_back(static_cast<uint8_t>(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(type);
+    b.push_back(kind);
+    le(0, 4);
+    b.push_back(0);
+    stored += kind != fkCalculated;
+  }
+  const size_t nullBytes = (stored + 7) / 8;
+  for (uint32_t r = 0; r < rows; ++r)
+    for (size_t i = 0; i < nullBytes; ++i) {
+      const size_t bitsHere = std::min<size_t>(8, stored - 8 * i);
+      b.push_back(static_cast<uint8_t>((1u << bitsHere) - 1));
+    }
+  le(Internal::crc32(b), 4);
+  return b;
+}
+
+std::string LoadError(std::span<const uint8_t> bytes, TDataSource source) {
+  TMemTable u;
+  try {
+    u.LoadFromBytes(bytes, source);
+  } catch (const ETableFormatError& e) {
+    return e.what();
+  }
+  return "loaded";
+}
+
+// Rows cost memory for every field while the data may hold only their null
+// bits: a small block must not make the reader claim gigabytes.
+TEST_F(Storage, RowsClaimingFarMoreMemoryThanTheDataJustifiesAreRefused) {
+  std::vector<std::tuple<std::string, TFieldType, TFieldKind>> calculated = {{"Cis", ftInteger, fkData}};
+  for (int i = 0; i < 2000; ++i) calculated.emplace_back("Calc" + std::to_string(i), ftString, fkCalculated);
+  std::vector<std::tuple<std::string, TFieldType, TFieldKind>> strings;
+  for (int i = 0; i < 1024; ++i) strings.emplace_back("Text" + std::to_string(i), ftString, fkData);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> block;
+    TDataSource source;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"calculated strings, own data", NullRowsBlock(calculated, 30000), TDataSource::dsOwn, "need more memory"},
+      {"calculated strings from outside", NullRowsBlock(calculated, 30000), TDataSource::dsOutside,
+       "'Calc0' is a calculated field"},
+      {"stored strings all Null", NullRowsBlock(strings, 2000), TDataSource::dsOwn, "need more memory"},
+      {"a few calculated rows, own data", NullRowsBlock(calculated, 10), TDataSource::dsOwn, "loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string error = LoadError(c.block, c.source);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// The tables the server sends carry internal calculated fields; only plain
+// calculated ones are refused from outside.
+TEST_F(Storage, DataFromOutsideLoadsWithInternalCalculatedFields) {
+  TMemTable schemaLike;
+  schemaLike.CreateField(ftInteger, "Cis");
+  schemaLike.CreateField(ftCurrency, "CenaV1", 0, fkInternalCalc);
+  schemaLike.CreateField(ftString, "Naz", 60, fkInternalCalc);
+  schemaLike.Open();
+  schemaLike.Append();
+  schemaLike.FieldByName("Cis").SetAsInteger(1);
+  schemaLike.FieldByName("CenaV1").SetAsCurrency(Currency::fromInt(2));
+  schemaLike.FieldByName("Naz").SetAsString("x");
+  schemaLike.Post();
+  TMemTable u;
+  u.LoadFromBytes(schemaLike.SaveToBytes(), TDataSource::dsOutside);
+  EXPECT_EQ(u.RecordCount(), 1);
+  EXPECT_NE(LoadError(t.SaveToBytes(), TDataSource::dsOutside).find("'Temp' is a calculated field"), std::string::npos);
+  EXPECT_EQ(LoadError(t.SaveToBytes(), TDataSource::dsOwn), "loaded");
 }
 
 } // namespace
