@@ -61,11 +61,11 @@ bool TMainDM::ProcessGetBazList(const std::string& FieldName, const std::string&
       if (page.Records <= 0) {
         if (vtCustomer.Active()) vtCustomer.EmptyDataSet();
       } else {
-        vtCustomer.LoadFromBytes(page.DataSetStream);
+        vtCustomer.LoadFromBytes(page.DataSetStream, TDataSource::dsOutside);
       }
     } else if (page.Records > 0) {
       TMemTable next;
-      next.LoadFromBytes(page.DataSetStream);
+      next.LoadFromBytes(page.DataSetStream, TDataSource::dsOutside);
       if (vtCustomer.Active()) vtCustomer.AppendRecords(next);
       else vtCustomer.LoadData(next);
     }

@@ -73,7 +73,7 @@ std::vector<PendingFile> checkedDataFiles(const tvRTDataFileList& files) {
     const TTableSchema& schema = TTableSchema::Get(*name);
     try {
       TMemTable probe;
-      probe.LoadFromStreamEncrypted(item.DataStream, schema.Password());
+      probe.LoadFromStreamEncrypted(item.DataStream, schema.Password(), TDataSource::dsOutside);
     } catch (const std::exception& e) {
       throw std::runtime_error("Soubor tabulky " + *name + " ze serveru je poškozený: " + e.what());
     }

@@ -40,14 +40,14 @@ bool TMainDM::ProcessGetDocList(int32_t DocType, DateTime DateFrom, DateTime Dat
 
     const Bytes& stream = response->DocListDataSet->DataSetStream;
     if (DocType == DocTypeOpenInvoices) {
-      vtSaldo.LoadFromBytes(stream);
+      vtSaldo.LoadFromBytes(stream, TDataSource::dsOutside);
       if (!vtSaldo.IsEmpty()) return true;
       ShowInfoDialog(NoDocumentInstruction, "Nemáte žádné faktury ve splatnosti, ani po splatnosti.",
                      "Jakmile uskutečníte další objednávku, po jejím zpracování se zde nová faktura objeví.",
                      Operation);
       return false;
     }
-    vtDocList.LoadFromBytes(stream);
+    vtDocList.LoadFromBytes(stream, TDataSource::dsOutside);
     if (!vtDocList.IsEmpty()) {
       vtDocList.Last();
       return true;

@@ -29,7 +29,7 @@ void loadDataSet(TMemTable& table, const Struct<tvRTDataSet>& dataSet) {
     table.Close();
     return;
   }
-  table.LoadFromBytes(ds->DataSetStream);
+  table.LoadFromBytes(ds->DataSetStream, TDataSource::dsOutside);
 }
 
 } // namespace
