@@ -82,9 +82,12 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   TakeDefaultProfileCredentials(dm);
   if (std::string username = args.value("Username"); !username.empty()) dm.LoginParams.Username = username;
   // The environment keeps an unattended job's password out of the process list.
+  // It is removed once read: the processes the client starts (document
+  // viewer, installer) must not inherit it.
   std::string password = args.value("Password");
-  if (password.empty()) {
-    if (const char* env = std::getenv("TONVEL_PASSWORD")) password = env;
+  if (const char* env = std::getenv("TONVEL_PASSWORD")) {
+    if (password.empty()) password = env;
+    ::unsetenv("TONVEL_PASSWORD");
   }
   if (!password.empty()) dm.LoginParams.Password = password;
   if (args.has("Export-DB")) return RunDatabaseExport(dm, args);

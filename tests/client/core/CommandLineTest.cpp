@@ -61,9 +61,11 @@ TEST_F(ProcessCommandLineTest, PasswordMayComeFromTheEnvironment) {
   ProcessCommandLine(dm, CommandLine({"Batch"}));
   EXPECT_EQ(dm.LoginParams.Password, "z-prostredi");
   EXPECT_TRUE(BatchMode());
+  EXPECT_EQ(std::getenv("TONVEL_PASSWORD"), nullptr) << "started programs would inherit it";
+  setenv("TONVEL_PASSWORD", "z-prostredi", 1);
   ProcessCommandLine(dm, CommandLine({"Password=na-radku"}));
   EXPECT_EQ(dm.LoginParams.Password, "na-radku") << "the switch wins";
-  unsetenv("TONVEL_PASSWORD");
+  EXPECT_EQ(std::getenv("TONVEL_PASSWORD"), nullptr) << "removed also when the switch wins";
 }
 
 TEST_F(ProcessCommandLineTest, DefaultProfileGivesTheCredentialsAndSwitchesOverrideThem) {
