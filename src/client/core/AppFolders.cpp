@@ -29,8 +29,11 @@ void InitFolders(const std::string& appDir) {
   Paths() = AppPaths::under(fs::absolute(appDir).lexically_normal().string());
   const AppPaths& p = Paths();
   std::error_code ec;
-  for (const auto* dir : {&p.DBDir, &p.LogDir, &p.OrdersDir, &p.UpdatesDir, &p.LocalDBDir})
+  // The program's files (profiles, orders, the log) are the user's alone.
+  for (const auto* dir : {&p.DBDir, &p.LogDir, &p.OrdersDir, &p.UpdatesDir, &p.LocalDBDir}) {
     fs::create_directories(*dir, ec);
+    fs::permissions(*dir, fs::perms::owner_all, ec);
+  }
   fs::current_path(p.AppDir, ec);
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace tonvel {
@@ -72,6 +73,13 @@ TEST_F(TMainDMTest, SecondLockOnTheSameFileShowsAlreadyRunning) {
   EXPECT_EQ(dialogs->last().kind, DialogKind::Error);
   EXPECT_EQ(dialogs->last().instruction, "Aplikace je již spuštěna!");
   EXPECT_EQ(dialogs->last().content, "Není povoleno vícenásobné spouštění aplikace.");
+}
+
+TEST_F(TMainDMTest, TheProgramsFoldersAreTheUsersAlone) {
+  namespace fs = std::filesystem;
+  const AppPaths& p = Paths();
+  for (const std::string* dir : {&p.DBDir, &p.LogDir, &p.OrdersDir, &p.LocalDBDir, &p.UpdatesDir})
+    EXPECT_EQ(fs::status(*dir).permissions() & fs::perms::all, fs::perms::owner_all) << *dir;
 }
 
 TEST_F(TMainDMTest, StaleReadOnlyLockFileIsTakenAgain) {
