@@ -1,6 +1,7 @@
 #include "common/DailyLog.h"
 
 #include "common/AppPaths.h"
+#include "common/LogText.h"
 #include "common/TextTrim.h"
 
 #include <fcntl.h>
@@ -29,12 +30,14 @@ bool writeAll(int fd, const std::string& data) {
 
 void appendEntry(const std::string& dir, const std::string& fileName, const std::string& entry) {
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  // The log may quote the user's data: folder and files are the user's alone.
+  if (std::filesystem::create_directories(dir, ec))
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
   if (ec) return;
   std::string path = dir;
   if (path.back() != '/') path += '/';
   path += fileName;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;
   writeAll(fd, entry);
   ::close(fd);
@@ -67,10 +70,11 @@ void WriteLog(DateTime now, bool isError, std::string_view message, std::string_
     std::string entry = now.format("dd.mm.yyyy-hh:mm:ss");
     entry += ' ';
     entry += isError ? "ERROR >> " : "INFO >> ";
-    entry += message;
+    // Messages quote servers and files: one line of valid UTF-8 whatever they hold.
+    entry += LogSafeText(message);
     if (!trimmed.empty()) {
       entry += " >> ";
-      entry += trimmed;
+      entry += LogSafeText(trimmed);
     }
     // The entry's own line break and the empty line that separates entries.
     entry += "\r\n\r\n";

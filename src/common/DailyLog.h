@@ -6,6 +6,11 @@
 // (or "INFO >> "; " >> detail" only when the trimmed detail is not empty)
 // followed by an empty line.
 //
+// Message and detail are written as one line of valid UTF-8: control
+// characters and malformed bytes appear as escapes (common/LogText.h). The
+// folder, when the log creates it, and the files are the user's alone (0700,
+// 0600).
+//
 // Writing never blocks and never fails visibly: the lock is taken without
 // waiting (a writer that finds it held drops its entry), the folder is
 // created when missing, and any file error loses the entry silently. With

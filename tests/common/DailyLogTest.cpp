@@ -71,10 +71,36 @@ TEST_F(DailyLogTest, AnUnwritableDayFileLosesTheEntrySilently) {
   EXPECT_TRUE(std::filesystem::is_directory(logFile("2026-03-05")));
 }
 
-TEST_F(DailyLogTest, AMissingFolderIsCreated) {
+TEST_F(DailyLogTest, AMissingFolderIsCreatedAndBothAreTheUsersAlone) {
+  namespace fs = std::filesystem;
   Paths().LogDir = home.dir() + "a/b/Log/";
   WriteLog(DateTime::encode(2026, 3, 5), false, "x");
   EXPECT_EQ(ReadFileBytes(logFile("2026-03-05")), "05.03.2026-00:00:00 INFO >> x\r\n\r\n");
+  EXPECT_EQ(fs::status(Paths().LogDir).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(logFile("2026-03-05")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Texts from a server or a broken answer can neither forge an entry nor
+// leave bytes that are not UTF-8 in the file.
+TEST_F(DailyLogTest, ControlCharactersAndMalformedBytesAreEscapedOnOneLine) {
+  const struct {
+    const char* message;
+    const char* detail;
+    const char* logged;
+  } cases[] = {
+      {"Chyba\r\n05.03.2026-09:00:00 INFO >> forged", "", "Chyba\\r\\n05.03.2026-09:00:00 INFO >> forged"},
+      {"unknown structure type \"tv\xFF\nX\"", "", "unknown structure type \"tv\\xFF\\nX\""},
+      {"Tab\there", "bell\a esc\x1B del\x7F", "Tab\\there >> bell\\x07 esc\\x1B del\\x7F"},
+      {"c1 \xC2\x85 sep \xE2\x80\xA8 ok ž", "", "c1 \\x85 sep \\u2028 ok ž"},
+      {"cut \xC5", "\xE2\x82", "cut \\xC5 >> \\xE2\\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    std::filesystem::remove(logFile("2026-03-05"));
+    WriteLog(DateTime::encode(2026, 3, 5), true, c.message, c.detail);
+    EXPECT_EQ(ReadFileBytes(logFile("2026-03-05")), std::string("05.03.2026-00:00:00 ERROR >> ") + c.logged + "\r\n\r\n");
+  }
 }
 
 TEST_F(DailyLogTest, AWriterFindingTheLockHeldDropsItsEntry) {
