@@ -13,15 +13,22 @@ namespace tonvel {
 void RegisterConfigCommands(ToolCommandRegistry& registry) {
   registry.add({
       "config show",
-      "[--home DIR]",
+      "[--home DIR] [--show-secrets]",
       "Prints the decrypted settings of the installation in DIR (default: TONVEL_HOME,\n"
-      "else the folder of tonvel-client) as JSON, members in their stored order.",
+      "else the folder of tonvel-client) as JSON, members in their stored order.\n"
+      "A saved password shows as \"********\" unless --show-secrets is given.",
       [](ToolArgs& args, ToolContext& ctx) {
         std::string home = args.takeValue("--home").value_or(FindAppDir());
+        const bool showSecrets = args.takeFlag("--show-secrets");
         args.positional({});
         ctx.requireKeys();
         auto config = ReadGlobalConfig(AppPaths::under(home).LocalDBDir + "Config");
-        ctx.out << nlohmann::ordered_json::parse(config->toJson()).dump(2) << '\n';
+        auto json = nlohmann::ordered_json::parse(config->toJson());
+        // Screens and terminal logs are seen by others: the password only on request.
+        if (!showSecrets && json.contains("password") && json["password"].is_string() &&
+            !json["password"].get<std::string>().empty())
+          json["password"] = "********";
+        ctx.out << json.dump(2) << '\n';
         return 0;
       },
   });

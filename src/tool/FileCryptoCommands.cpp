@@ -49,7 +49,8 @@ const char* KeyHelp =
     "                 BarcodeKey, ProductKey, ProdSaleKey, ProdTextKey, SupplierKey,\n"
     "                 ActionSetKey, GoodsFreeKey, or MachineKey (this machine's key,\n"
     "                 for the User and Rabat tables)\n"
-    "--password TEXT  any other password\n"
+    "--password TEXT  any other password (visible in the process list)\n"
+    "--password-stdin the password as the first line of standard input\n"
     "--home DIR       with MachineKey on a machine without /etc/machine-id: take the\n"
     "                 internal GUID from the settings of the installation in DIR\n"
     "IN may be - for standard input, OUT - for standard output; OUT is replaced\n"
@@ -61,10 +62,17 @@ const char* KeyHelp =
 std::string ResolveToolPassword(ToolArgs& args, ToolContext& ctx) {
   using namespace Internal;
   const auto key = args.takeValue("--key");
-  const auto password = args.takeValue("--password");
+  auto password = args.takeValue("--password");
+  const bool passwordFromStdin = args.takeFlag("--password-stdin");
   const auto home = args.takeValue("--home");
-  if (key.has_value() == password.has_value())
-    throw ToolUsageError("Give either --key NAME or --password TEXT");
+  if (key.has_value() + password.has_value() + passwordFromStdin != 1)
+    throw ToolUsageError("Give one of --key NAME, --password TEXT or --password-stdin");
+  if (passwordFromStdin) {
+    std::string line;
+    if (!std::getline(std::cin, line)) throw std::runtime_error("Cannot read the password from standard input");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    password = std::move(line);
+  }
   ctx.requireKeys();  // the salt of every key derivation lives in the key file
   if (password) return *password;
   if (*key == MachineKeyName) {
@@ -83,7 +91,7 @@ std::string ResolveToolPassword(ToolArgs& args, ToolContext& ctx) {
 
 void RegisterFileCryptoCommands(ToolCommandRegistry& registry) {
   using namespace Internal;
-  registry.add({"encrypt", "(--key NAME | --password TEXT) [--home DIR] IN OUT",
+  registry.add({"encrypt", "(--key NAME | --password TEXT | --password-stdin) [--home DIR] IN OUT",
                 std::string("Encrypts the file IN into OUT in the program's encrypted format.\n") + KeyHelp,
                 [](ToolArgs& args, ToolContext& ctx) {
                   const std::string password = ResolveToolPassword(args, ctx);
@@ -91,7 +99,7 @@ void RegisterFileCryptoCommands(ToolCommandRegistry& registry) {
                   writeOutput(files[1], EncryptStream(readInput(files[0]), password), ctx);
                   return 0;
                 }});
-  registry.add({"decrypt", "(--key NAME | --password TEXT) [--home DIR] IN OUT",
+  registry.add({"decrypt", "(--key NAME | --password TEXT | --password-stdin) [--home DIR] IN OUT",
                 std::string("Decrypts the encrypted file IN into OUT; fails with \"Stream Decryption\n"
                             "Error!\" when the key does not fit or the file is damaged.\n") +
                     KeyHelp,

@@ -322,7 +322,8 @@ int buildTable(ToolArgs& args, ToolContext& ctx) {
 
 const char* KeyHelp =
     "--key NAME       a table key (ProductKey, ProdSaleKey ...) or MachineKey\n"
-    "--password TEXT  any other password\n"
+    "--password TEXT  any other password (visible in the process list)\n"
+    "--password-stdin the password as the first line of standard input\n"
     "--home DIR       with MachineKey on a machine without /etc/machine-id: take the\n"
     "                 internal GUID from the settings of the installation in DIR\n";
 
@@ -336,7 +337,7 @@ const char* ValueHelp =
 
 void RegisterTableCommands(ToolCommandRegistry& registry) {
   using namespace Internal;
-  registry.add({"table dump", "(--key NAME | --password TEXT) FILE [--format csv|json]",
+  registry.add({"table dump", "(--key NAME | --password TEXT | --password-stdin) FILE [--format csv|json]",
                 std::string("Writes the fields and rows of the table file FILE to standard output:\n"
                             "CSV with a header line of field names (default), or JSON as one object\n"
                             "with \"fields\" (name and type, ftInteger ..., of each field) and \"rows\" (one object per\n"
@@ -345,7 +346,7 @@ void RegisterTableCommands(ToolCommandRegistry& registry) {
                 dumpTable});
   std::string tables;
   for (const TTableSchema& s : TTableSchema::All()) tables += (tables.empty() ? "" : ", ") + std::string(s.FileName);
-  registry.add({"table build", "--table NAME (--key NAME | --password TEXT) IN.csv OUT",
+  registry.add({"table build", "--table NAME (--key NAME | --password TEXT | --password-stdin) IN.csv OUT",
                 "Builds the table file OUT with the schema of the catalogue table NAME\n(" + tables +
                     ")\nfrom the CSV file IN.csv, whose header line names the columns (fields of the\n"
                     "schema; the others stay empty). Unknown columns and bad values are refused\n"

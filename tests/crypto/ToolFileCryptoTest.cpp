@@ -34,7 +34,7 @@ protected:
 
   // Runs the built tonvel-tool without a shell; TONVEL_KEYS is taken out of
   // its environment, so it finds the key file beside itself.
-  ToolRun run(std::vector<std::string> args) {
+  ToolRun run(std::vector<std::string> args, const std::string& input = "/dev/null") {
     const std::string tool = std::string(TONVEL_BIN_DIR) + "/tonvel-tool";
     const std::string outFile = file(".stdout"), errFile = file(".stderr");
     args.insert(args.begin(), tool);
@@ -48,7 +48,7 @@ protected:
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
@@ -128,6 +128,31 @@ TEST_F(ToolTest, PasswordOptionAndStandardOutput) {
   const ToolRun d = run({"decrypt", "--password=Tajne heslo", enc, "-"});
   EXPECT_EQ(d.exitCode, 0) << d.err;
   EXPECT_EQ(d.out, payload);
+}
+
+// A password need not show in the process list: the first line of standard
+// input, and only one way to give it.
+TEST_F(ToolTest, PasswordFromStandardInput) {
+  const std::string in = writeFile("plain", payload), enc = file("enc");
+  const ToolRun e = run({"encrypt", "--password-stdin", in, enc}, writeFile("secret", "Tajne heslo\r\nrest"));
+  ASSERT_EQ(e.exitCode, 0) << e.err;
+  EXPECT_EQ(decryptInProcess(enc, "Tajne heslo"), payload);
+  EXPECT_EQ(run({"decrypt", "--password-stdin", enc, file("back")}).exitCode, 1) << "empty input";
+  EXPECT_EQ(run({"decrypt", "--password-stdin", "--password", "x", enc, file("back")}).exitCode, 2);
+}
+
+// The saved password is masked unless asked for.
+TEST_F(ToolTest, ConfigShowMasksTheSavedPassword) {
+  std::filesystem::create_directories(file("home/DB/Local"));
+  EncryptTextToFile(R"({"username":"jana","password":"Tajne heslo"})", file("home/DB/Local/Config"),
+                    TableKeys::get("ConfigKey"));
+  const ToolRun masked = run({"config", "show", "--home", file("home")});
+  ASSERT_EQ(masked.exitCode, 0) << masked.err;
+  EXPECT_EQ(masked.out.find("Tajne heslo"), std::string::npos) << masked.out;
+  EXPECT_NE(masked.out.find(R"("password": "********")"), std::string::npos) << masked.out;
+  EXPECT_NE(masked.out.find(R"("username": "jana")"), std::string::npos) << masked.out;
+  const ToolRun shown = run({"config", "show", "--home", file("home"), "--show-secrets"});
+  EXPECT_NE(shown.out.find(R"("password": "Tajne heslo")"), std::string::npos) << shown.out;
 }
 
 TEST_F(ToolTest, WrongKeyIsStreamDecryptionErrorAndLeavesNoOutput) {
