@@ -17,8 +17,10 @@ struct ChannelSettings {
   // keeps moving is never cut off.
   std::chrono::milliseconds timeout{600000};
   TlsOptions tls;
-  // Largest answer accepted; 0 means no limit.
-  std::size_t maxResponseBytes = 0;
+  // Largest answer accepted (0 means no limit): room for the largest
+  // database download, about 20 MB for 50,000 products, many times over.
+  static constexpr std::size_t DefaultMaxResponseBytes = std::size_t{256} << 20;
+  std::size_t maxResponseBytes = DefaultMaxResponseBytes;
   // When given and set (from any thread), a request under way stops within
   // about 100 ms with TransportError(Cancelled), and no new one starts.
   std::shared_ptr<const std::atomic<bool>> cancel;

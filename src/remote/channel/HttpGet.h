@@ -16,8 +16,9 @@ struct HttpGetOptions {
   std::string userAgent = "Tonvel Client TARVO";
   // Connecting and every wait for data.
   std::chrono::milliseconds timeout{60000};
-  // Largest body accepted; 0 means no limit.
-  std::size_t maxBytes = 0;
+  // Largest body accepted (0 means no limit); pictures and product sheets
+  // are a few megabytes.
+  std::size_t maxBytes = std::size_t{64} << 20;
   // When given and set (from any thread), the request stops within about
   // 100 ms with TransportError(Cancelled); a worker that is asked to end
   // need not wait for a slow picture.

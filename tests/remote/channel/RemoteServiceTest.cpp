@@ -1,4 +1,5 @@
 #include "ChannelFixture.h"
+#include "ClosingServer.h"
 
 #include "remote/channel/TRemoteService.h"
 #include "remote/channel/TransportError.h"
@@ -281,6 +282,17 @@ TEST_F(RemoteServiceTest, AnAnswerOverTheCapIsRefused) {
   settings.maxResponseBytes = 5000;
   service.setSettings(settings);
   EXPECT_EQ(service.post(bytes("q")).size(), 5000u);
+}
+
+// A server that closes a kept connection on the next request without an
+// answer: the request must reach it exactly once and fail at the client (a
+// silent second try would save an order twice).
+TEST_F(RemoteServiceTest, ARequestIsNeverSentTwiceWhenTheServerClosesWithoutAnswer) {
+  testing::ClosingServer server("RO107 first answer");
+  TRemoteService service(server.url(), "B2BService");
+  EXPECT_EQ(text(service.post(bytes("RO107 first"))), "RO107 first answer");
+  EXPECT_EQ(postFailure(service), TransportError::Kind::Other);
+  EXPECT_EQ(server.requests(), 2);
 }
 
 TEST_F(RemoteServiceTest, FollowsTheTargetUrlWhenItChanges) {

@@ -301,8 +301,6 @@ CurlResponse CurlTransfer::perform(const CurlRequest& request) {
   if (cancelRequested(request))
     throw TransportError(TransportError::Kind::Cancelled, "The request to " + request.url + " was cancelled");
   CURL* curl = handle_->curl;
-  // Reset keeps the live connections, so a second request to the same server
-  // reuses the first one's connection and TLS session.
   curl_easy_reset(curl);
 
   CurlResponse response;
@@ -325,6 +323,11 @@ CurlResponse CurlTransfer::perform(const CurlRequest& request) {
 
   set(curl, CURLOPT_URL, request.url.c_str());
   set(curl, CURLOPT_NOSIGNAL, 1L);
+  // Every request on a connection of its own, closed after it: libcurl sends
+  // a request again, unasked, when a reused connection closes before the
+  // answer, and a resent SaveOrder is a second order.
+  set(curl, CURLOPT_FRESH_CONNECT, 1L);
+  set(curl, CURLOPT_FORBID_REUSE, 1L);
   set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);

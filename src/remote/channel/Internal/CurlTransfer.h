@@ -35,8 +35,8 @@ struct CurlResponse {
   bool verified = false;
 };
 
-// One libcurl easy handle; keeping it between requests lets libcurl reuse
-// the connection. Not for concurrent use.
+// One libcurl easy handle. Every request gets a new connection, closed
+// after it, so that nothing is ever sent twice. Not for concurrent use.
 class CurlTransfer {
 public:
   CurlTransfer();
