@@ -29,9 +29,10 @@ namespace {
 constexpr const char* Host = "127.0.0.1";
 // Each keep-alive connection holds a worker while it is open.
 constexpr std::size_t WorkerThreads = 32;
-// Largest request body and largest inflated message accepted; an order of
-// ten thousand lines stays far below.
-constexpr std::size_t MaxRequestBytes = std::size_t{64} << 20;
+// Largest request body and largest inflated message accepted, both checked
+// before anything is decoded: an order of ten thousand lines takes about
+// 3 MB.
+constexpr std::size_t MaxRequestBytes = std::size_t{16} << 20;
 
 std::string formatTime() { return DateTime::now().format("yyyy-mm-dd hh:nn:ss.zzz"); }
 
