@@ -26,6 +26,9 @@ public:
   static DateTime today();  // local date, time 00:00
 
   constexpr double days() const { return days_; }
+  // A day count every date helper handles: 0001-01-01 to 9999-12-31, and a
+  // number (values read from outside are checked with it first).
+  static constexpr bool isValidDays(double days) { return days >= -693593.0 && days < 2958466.0; }
   DateParts decode() const;
   DateTime datePart() const;
   bool isZero() const { return days_ == 0; }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/DateTime.h"
 #include "store/TCustomMemTable.h"
 
 namespace tonvel::Internal {
@@ -218,8 +219,7 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes, TDat
         if (isDateType(c.type)) {
           double d;
           std::memcpy(&d, &v, 8);
-          // 0001-01-01 .. 9999-12-31, the range every date helper handles.
-          if (!(d >= -693593.0 && d < 2958466.0)) damaged("date field '" + c.name + "' out of range");
+          if (!DateTime::isValidDays(d)) damaged("date field '" + c.name + "' out of range");
         }
         std::memcpy(row.fixed + c.offset, &v, w);
       }

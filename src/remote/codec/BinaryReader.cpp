@@ -1,6 +1,7 @@
 #include "remote/codec/BinaryReader.h"
 
 #include "common/AnsiText.h"
+#include "common/LogText.h"
 #include "remote/codec/MessageFormatError.h"
 #include "remote/codec/StructRegistry.h"
 #include "remote/codec/StructType.h"
@@ -39,6 +40,15 @@ std::uint32_t BinaryReader::readUInt32() { return getLittleEndian<std::uint32_t>
 std::int64_t BinaryReader::readInt64() { return static_cast<std::int64_t>(getLittleEndian<std::uint64_t>(take(8))); }
 double BinaryReader::readDouble() { return std::bit_cast<double>(getLittleEndian<std::uint64_t>(take(8))); }
 float BinaryReader::readSingle() { return std::bit_cast<float>(getLittleEndian<std::uint32_t>(take(4))); }
+
+DateTime BinaryReader::readDateTime() {
+  const double days = readDouble();
+  if (!DateTime::isValidDays(days)) {
+    pos_ -= 8;
+    fail("date-time value " + std::to_string(days) + " is outside 0001-01-01 to 9999-12-31");
+  }
+  return DateTime::fromDays(days);
+}
 
 bool BinaryReader::readBoolean() {
   return getLittleEndian<std::uint32_t>(take(WireFormat::BooleanSize), WireFormat::BooleanSize) != 0;
@@ -114,7 +124,14 @@ std::uint32_t BinaryReader::readCount(std::size_t minElementSize) {
     pos_ -= 4;
     fail("count " + std::to_string(n) + " cannot fit in the " + std::to_string(remaining() - 4) + " bytes left");
   }
+  countElements(n);
   return n;
+}
+
+void BinaryReader::countElements(std::uint64_t n) {
+  elements_ += n;
+  if (elements_ > limits_.maxElements)
+    fail("more than " + std::to_string(limits_.maxElements) + " array elements in one message");
 }
 
 BinaryReader::Nesting::Nesting(BinaryReader& r) : r_(r) {
@@ -129,11 +146,11 @@ std::unique_ptr<RemoteStruct> BinaryReader::readStruct(const StructType& declare
   const StructType* type = StructRegistry::find(name);
   if (!type) {
     pos_ = at;
-    fail("unknown structure type \"" + name + "\"");
+    fail("unknown structure type \"" + LogSafeText(name) + "\"");
   }
   if (!type->isA(declared)) {
     pos_ = at;
-    fail("structure type \"" + name + "\" where \"" + declared.name() + "\" is expected");
+    fail("structure type \"" + LogSafeText(name) + "\" where \"" + declared.name() + "\" is expected");
   }
   Nesting nesting(*this);
   std::unique_ptr<RemoteStruct> s = type->create();
@@ -199,6 +216,7 @@ RemoteVariant BinaryReader::readVariantPayload(std::uint32_t code) {
   const std::int64_t count = std::int64_t{high} - low + 1;
   if (count < 0 || static_cast<std::uint64_t>(count) > remaining() / 4)
     fail("variant array bounds " + std::to_string(low) + ".." + std::to_string(high) + " do not fit");
+  countElements(static_cast<std::uint64_t>(count));
   Nesting nesting(*this);
   std::vector<RemoteVariant> items;
   items.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), BinaryReader::ReserveLimit));

@@ -41,7 +41,8 @@ public:
   double readDouble();
   float readSingle();
   Currency readCurrency() { return Currency::fromRaw(readInt64()); }
-  DateTime readDateTime() { return DateTime::fromDays(readDouble()); }
+  // Refuses a day count outside 0001-01-01 to 9999-12-31 (or not a number).
+  DateTime readDateTime();
   bool readBoolean();
   // An ordinal of an enumeration with valueCount values.
   std::int32_t readEnum(std::size_t valueCount);
@@ -58,8 +59,9 @@ public:
   RemoteVariant readVariant();
 
   bool readAssigned();
-  // An element count, checked against the bytes left: each element takes at
-  // least minElementSize bytes.
+  // An element count, checked against the bytes left (each element takes at
+  // least minElementSize bytes) and against the elements the message may
+  // still hold (MessageLimits::maxElements).
   std::uint32_t readCount(std::size_t minElementSize);
   // A struct of the declared type or a type derived from it; nullptr for nil.
   std::unique_ptr<RemoteStruct> readStruct(const StructType& declared);
@@ -95,9 +97,13 @@ private:
   RemoteVariant readVariantPayload(std::uint32_t code);
 
   std::span<const std::uint8_t> data_;
+  // Counts n more elements against MessageLimits::maxElements.
+  void countElements(std::uint64_t n);
+
   MessageLimits limits_;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  std::uint64_t elements_ = 0;
 };
 
 } // namespace tonvel

@@ -8,10 +8,12 @@
 namespace tonvel {
 
 struct MessageLimits {
-  // Largest body a compressed message may inflate to.
+  // Largest body (after the header, inflated when compressed).
   std::size_t maxInflatedSize = WireFormat::DefaultMaxInflatedSize;
   // Deepest nesting of structs, arrays and variant arrays.
   int maxDepth = WireFormat::DefaultMaxDepth;
+  // Most array and variant-array elements in the whole message.
+  std::size_t maxElements = WireFormat::DefaultMaxElements;
 };
 
 } // namespace tonvel

@@ -18,7 +18,12 @@ std::span<const std::uint8_t> MessageReader::body(std::span<const std::uint8_t> 
   if (!std::equal(WireFormat::Signature.begin(), WireFormat::Signature.end(), message.begin()))
     throw MessageFormatError("malformed message: no RO107 signature");
   const auto rest = message.subspan(WireFormat::HeaderSize);
-  if ((message[WireFormat::FlagsOffset] & WireFormat::FlagCompressed) == 0) return rest;
+  if ((message[WireFormat::FlagsOffset] & WireFormat::FlagCompressed) == 0) {
+    if (rest.size() > limits.maxInflatedSize)
+      throw MessageFormatError("message body of " + std::to_string(rest.size()) + " bytes is larger than the limit of " +
+                               std::to_string(limits.maxInflatedSize) + " bytes");
+    return rest;
+  }
   inflated = Internal::inflateBody(rest, limits.maxInflatedSize);
   return inflated;
 }

@@ -24,11 +24,14 @@
 // RemoteException from decodeResponse() when the
 // server answered with an exception message.
 
+#include "common/LogText.h"
 #include "remote/codec/MessageFormatError.h"
 #include "remote/codec/MessageReader.h"
 #include "remote/codec/MessageWriter.h"
 #include "remote/codec/ValueCodec.h"
+#include "remote/codec/WireFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -74,12 +77,19 @@ public:
   static constexpr std::size_t ParamCount = sizeof...(P);
   static constexpr std::array<ParamDirection, sizeof...(P)> directions{P::direction...};
 
-  ServiceMethod(std::string service, std::string name, std::array<std::string, sizeof...(P)> paramNames = {})
-      : service_(std::move(service)), name_(std::move(name)), paramNames_(std::move(paramNames)) {}
+  // answerLimit: the largest answer body the method expects (after
+  // inflating); the client refuses a larger one.
+  ServiceMethod(std::string service, std::string name, std::array<std::string, sizeof...(P)> paramNames = {},
+                std::size_t answerLimit = WireFormat::SmallAnswerLimit)
+      : service_(std::move(service)),
+        name_(std::move(name)),
+        paramNames_(std::move(paramNames)),
+        answerLimit_(answerLimit) {}
 
   const std::string& service() const { return service_; }
   const std::string& name() const { return name_; }
   const std::string& paramName(std::size_t i) const { return paramNames_.at(i); }
+  std::size_t answerLimit() const { return answerLimit_; }
 
   // Client side.
   Bytes encodeRequest(const Guid& clientId, const typename P::Value&... args) const {
@@ -96,12 +106,14 @@ public:
   }
   Result decodeResponseWith(const MessageLimits& limits, std::span<const std::uint8_t> message,
                             typename P::Value&... args) const {
-    MessageReader m(message, limits);
+    MessageLimits answerLimits = limits;
+    answerLimits.maxInflatedSize = std::min(limits.maxInflatedSize, answerLimit_);
+    MessageReader m(message, answerLimits);
     m.throwIfException();
     // An answer for another method would fill the out parameters with the
     // wrong meaning (a GetData answer taken as a login): refuse it whole.
     if (m.methodName() != MessageWriter::responseName(name_))
-      throw MessageFormatError("the answer names the method \"" + m.methodName() + "\", not \"" +
+      throw MessageFormatError("the answer names the method \"" + LogSafeText(m.methodName()) + "\", not \"" +
                                MessageWriter::responseName(name_) + "\" of the request");
     Result result{};
     if constexpr (!std::is_void_v<R>) ValueCodec<Result>::read(m.values(), result, WireType::AnsiString);
@@ -142,6 +154,7 @@ private:
   std::string service_;
   std::string name_;
   std::array<std::string, sizeof...(P)> paramNames_;
+  std::size_t answerLimit_;
 };
 
 } // namespace tonvel

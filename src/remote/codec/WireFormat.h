@@ -41,8 +41,20 @@ inline constexpr std::uint32_t VariantTextCode = 0x0008;
 // back to the ANSI code page when the bytes are not valid UTF-8.
 inline constexpr bool ExceptionTextIsUtf8 = true;
 
-// Limits of the reader; both are overridable per message (MessageLimits).
-inline constexpr std::size_t DefaultMaxInflatedSize = std::size_t{512} << 20;
+// Limits of the reader; all are overridable per message (MessageLimits).
+// The largest real answer, a database download of a 50,000-product
+// catalogue, is about 20 MB; a program update is smaller still.
+inline constexpr std::size_t DefaultMaxInflatedSize = std::size_t{256} << 20;
 inline constexpr int DefaultMaxDepth = 64;
+// Array and variant-array elements of one message, all arrays together: a
+// few bytes of message may become a large object each. The longest real
+// list, an order of ten thousand lines, stays far below.
+inline constexpr std::size_t DefaultMaxElements = std::size_t{1} << 18;
+
+// The largest answer a method expects, a bound on how far its body may
+// inflate: most answers are small, only those carrying files (database
+// download, program update, documents) may reach the reader's limit.
+inline constexpr std::size_t SmallAnswerLimit = std::size_t{32} << 20;
+inline constexpr std::size_t FileAnswerLimit = DefaultMaxInflatedSize;
 
 } // namespace tonvel::WireFormat

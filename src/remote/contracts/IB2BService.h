@@ -27,16 +27,17 @@ using RequestMethod = ServiceMethod<tvRTServiceResult, In<Request>, Out<Response
 
 inline const RequestMethod<tvRTLoginRequest, tvRTLoginResponse> Login{
     B2BServiceName, "Login", {"LoginRequest", "LoginResponse"}};
+// The answers carrying files may be large; every other answer is small.
 inline const RequestMethod<tvRTGetDataRequest, tvRTGetDataResponse> GetData{
-    B2BServiceName, "GetData", {"GetDataRequest", "GetDataResponse"}};
+    B2BServiceName, "GetData", {"GetDataRequest", "GetDataResponse"}, WireFormat::FileAnswerLimit};
 inline const RequestMethod<tvRTFetchNextRequest, tvRTFetchNextResponse> FetchNext{
     B2BServiceName, "FetchNext", {"FetchNextRequest", "FetchNextResponse"}};
 inline const ServiceMethod<tvRTServiceResult, Out<tvRTGetUpdateResponse>> GetUpdate{
-    B2BServiceName, "GetUpdate", {"GetUpdateResponse"}};
+    B2BServiceName, "GetUpdate", {"GetUpdateResponse"}, WireFormat::FileAnswerLimit};
 inline const RequestMethod<tvRTGetDocListRequest, tvRTGetDocListResponse> GetDocList{
     B2BServiceName, "GetDocList", {"GetDocListRequest", "GetDocListResponse"}};
 inline const RequestMethod<tvRTGetDocumentRequest, tvRTGetDocumentResponse> GetDocument{
-    B2BServiceName, "GetDocument", {"GetDocumentRequest", "GetDocumentResponse"}};
+    B2BServiceName, "GetDocument", {"GetDocumentRequest", "GetDocumentResponse"}, WireFormat::FileAnswerLimit};
 inline const RequestMethod<tvRTUpdateOrderRequest, tvRTUpdateOrderResponse> UpdateOrder{
     B2BServiceName, "UpdateOrder", {"UpdateOrderRequest", "UpdateOrderResponse"}};
 inline const RequestMethod<tvRTSaveOrderRequest, tvRTSaveOrderResponse> SaveOrder{

@@ -29,11 +29,12 @@ inline const ServiceMethod<tvRTGetPartnerFeedResponse, In<Text>, In<Text>, In<bo
                    {"Username", "Password", "ShowAllItems", "FromProductID", "PictureWidth", "PictureHeight",
                     "ProductCode", "ShowDebug"}};
 inline const ServiceMethod<Bytes, In<Text>, In<Text>> ProductFeedXML{
-    FeedServiceName, "ProductFeedXML", {"Username", "Password"}};
+    FeedServiceName, "ProductFeedXML", {"Username", "Password"}, WireFormat::FileAnswerLimit};
 inline const ServiceMethod<Bytes, In<Text>, In<Text>, In<std::int32_t>, In<std::int32_t>, In<Text>, In<bool>>
     PartnerFeedXML{FeedServiceName,
                    "PartnerFeedXML",
-                   {"Username", "Password", "PictureWidth", "PictureHeight", "ProductCode", "ShowDebug"}};
+                   {"Username", "Password", "PictureWidth", "PictureHeight", "ProductCode", "ShowDebug"},
+                   WireFormat::FileAnswerLimit};
 
 // The HTTP method and path attributes a call of the named method sets on
 // the channel for its duration: "HttpApiMethod" = "GET" and "HttpApiPath" =

@@ -5,6 +5,7 @@
 
 #include "remote/codec/MessageFormatError.h"
 #include "remote/codec/RemoteException.h"
+#include "remote/codec/WireFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,55 @@ TEST(ServiceMethod, AnswerForAnotherMethodIsRefusedBeforeAnythingIsFilled) {
     EXPECT_NE(std::string(e.what()).find("\"LoginResponse\""), std::string::npos) << e.what();
   }
   EXPECT_FALSE(response.present());
+}
+
+// A small compressed answer that inflates far (a bomb) is refused once it
+// passes what its method expects; a method that carries files may take it.
+TEST(ServiceMethod, AnswerInflatingPastItsMethodsLimitIsRefused) {
+  const tonvel::ServiceMethod<tvRTServiceResult, tonvel::In<tvRTGetDataRequest>, tonvel::Out<tvRTGetDataResponse>>
+      GetDataFiles{"B2BService", "GetData", {"GetDataRequest", "GetDataResponse"}, tonvel::WireFormat::FileAnswerLimit};
+  Struct<tvRTServiceResult> result;
+  result->ResultType = tvResultType_Success;
+  Struct<tvRTGetDataResponse> data;
+  data->DataFiles.add().DataStream.assign(tonvel::WireFormat::SmallAnswerLimit + 1, 0);
+  const Bytes reply = GetData.encodeResponse(clientId, result, Struct<tvRTGetDataRequest>(), data);
+  ASSERT_LT(reply.size(), std::size_t{1} << 20);
+
+  Struct<tvRTGetDataRequest> request;
+  Struct<tvRTGetDataResponse> response;
+  try {
+    GetData.decodeResponse(reply, request, response);
+    FAIL() << "a 32 MiB answer accepted by a method that expects a small one";
+  } catch (const tonvel::MessageFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("inflates to more than the limit of 33554432 bytes"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_FALSE(response.present());
+  GetDataFiles.decodeResponse(reply, request, response);
+  EXPECT_EQ(response->DataFiles[0].DataStream.size(), tonvel::WireFormat::SmallAnswerLimit + 1);
+}
+
+// Elements cost far more in memory than on the wire (a nil structure is one
+// byte): one message may hold only so many.
+TEST(ServiceMethod, ArraysBeyondTheElementLimitAreRefused) {
+  Struct<tvRTServiceResult> result;
+  result->ResultType = tvResultType_Success;
+  Struct<tvRTGetDataResponse> data;
+  data->DataFiles.create();
+  data->DataFiles.elements().resize(tonvel::WireFormat::DefaultMaxElements + 1);  // nil elements
+  const Bytes reply = GetData.encodeResponse(clientId, result, Struct<tvRTGetDataRequest>(), data);
+  Struct<tvRTGetDataRequest> request;
+  Struct<tvRTGetDataResponse> response;
+  try {
+    GetData.decodeResponse(reply, request, response);
+    FAIL() << "accepted";
+  } catch (const tonvel::MessageFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("more than 262144 array elements"), std::string::npos) << e.what();
+  }
+  data->DataFiles.elements().resize(1000);
+  const Bytes fits = GetData.encodeResponse(clientId, result, Struct<tvRTGetDataRequest>(), data);
+  GetData.decodeResponse(fits, request, response);
+  EXPECT_EQ(response->DataFiles.size(), 1000u);
 }
 
 // A method with in-out and simple parameters, like the feed service's.

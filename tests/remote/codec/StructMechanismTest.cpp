@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace codectest;
 using tonvel::BinaryReader;
 using tonvel::BinaryWriter;
@@ -188,6 +190,37 @@ TEST(Registry, UnknownOrUnrelatedTypeNameIsRefused) {
                                Bytes(16, 0)});
   BinaryReader r2(unrelated);
   EXPECT_THROW(r2.readStruct(tvRTLoginResponse::staticType()), MessageFormatError);
+}
+
+// Day counts the date helpers cannot convert (not a number, far out of
+// range) are refused where they are read, as the table reader does.
+TEST(Registry, DateTimeValuesOutsideTheCalendarAreRefused) {
+  const double cases[] = {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300,
+                          std::numeric_limits<double>::infinity(), -693594.0, 2958466.0};
+  for (double days : cases) {
+    SCOPED_TRACE(days);
+    Bytes b;
+    BinaryWriter(b).writeDouble(days);
+    BinaryReader r(b);
+    EXPECT_THROW(r.readDateTime(), MessageFormatError);
+  }
+  Bytes b;
+  BinaryWriter(b).writeDouble(2958465.5);
+  BinaryReader r(b);
+  EXPECT_EQ(r.readDateTime().days(), 2958465.5);
+}
+
+// The name of a broken answer reaches dialogs and the log: quoted as
+// escapes, never as its raw bytes.
+TEST(Registry, AnUnknownNameIsQuotedWithoutControlCharactersOrMalformedBytes) {
+  const Bytes unknown = cat({hex("01 06 00 00 00"), ascii("tv\nX"), hex("FF 0D")});
+  BinaryReader r(unknown);
+  try {
+    r.readStruct(tvRTLoginResponse::staticType());
+    FAIL() << "accepted";
+  } catch (const MessageFormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown structure type \"tv\\nX\\xFF\\r\""), std::string::npos) << e.what();
+  }
 }
 
 TEST(Copies, AreDeepAndKeepTheDynamicType) {
