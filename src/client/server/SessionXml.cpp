@@ -1,5 +1,6 @@
 #include "client/server/SessionXml.h"
 
+#include "common/DateTime.h"
 #include "remote/codec/BinaryReader.h"
 #include "remote/codec/BinaryWriter.h"
 #include "remote/codec/EnumType.h"
@@ -186,8 +187,13 @@ void valueFromXml(const pugi::xml_node& node, WireType wire, const FieldShape& s
   switch (wire) {
   case WireType::Integer: out.writeInt32(parseNumber<int32_t>(text, "integer")); return;
   case WireType::Int64: out.writeInt64(parseNumber<int64_t>(text, "integer")); return;
-  case WireType::Double:
-  case WireType::DateTime: out.writeDouble(parseNumber<double>(text, "number")); return;
+  case WireType::Double: out.writeDouble(parseNumber<double>(text, "number")); return;
+  case WireType::DateTime: {
+    const double days = parseNumber<double>(text, "number");
+    if (!DateTime::isValidDays(days)) throw SessionXmlError("not a valid date: \"" + std::string(text) + "\"");
+    out.writeDouble(days);
+    return;
+  }
   case WireType::Currency:
     try {
       out.writeCurrency(Currency::parse(text));

@@ -72,6 +72,11 @@ TEST(SessionXmlTest, DamagedTextIsRefusedAndLeavesTheTargetAlone) {
     EXPECT_NE(at, std::string::npos) << from;
     return s.replace(at, from.size(), to);
   };
+  auto withText = [&](const std::string& element, const std::string& text) {
+    std::string s = good;
+    const size_t from = s.find("<" + element + ">") + element.size() + 2;
+    return s.replace(from, s.find("</" + element + ">") - from, text);
+  };
   const struct {
     const char* what;
     std::string text;
@@ -88,6 +93,9 @@ TEST(SessionXmlTest, DamagedTextIsRefusedAndLeavesTheTargetAlone) {
       {"broken boolean", replaced("<Enabled>true</Enabled>", "<Enabled>ano</Enabled>")},
       {"broken amount", replaced("<Surcharge>2.5</Surcharge>", "<Surcharge>2,5,1</Surcharge>")},
       {"broken base64", replaced("<DataSetStream>", "<DataSetStream>*")},
+      {"date not a number", withText("NextShippingDay", "nan")},
+      {"date far out of range", withText("NextShippingDay", "1e300")},
+      {"date before year 1", withText("NextShippingDay", "-700000")},
   };
   for (const auto& c : cases) {
     tvRTSessionData target;
