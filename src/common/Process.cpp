@@ -4,6 +4,7 @@
 #include "common/TonvelError.h"
 #include "common/Utf8.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,12 +83,22 @@ void reapInBackground(pid_t pid) {
   }
 }
 
+// The descriptor a program started from an open file is found under in
+// the child ("/proc/self/fd/3"); a script's interpreter reads it there too.
+constexpr int ChildProgramFd = 3;
+
 class SpawnAttributes {
 public:
-  SpawnAttributes() {
+  // With programFd >= 0 that file stays open in the child as ChildProgramFd.
+  explicit SpawnAttributes(int programFd = -1) {
     posix_spawn_file_actions_init(&actions_);
+    int firstClosed = 3;
+    if (programFd >= 0) {
+      posix_spawn_file_actions_adddup2(&actions_, programFd, ChildProgramFd);
+      firstClosed = ChildProgramFd + 1;
+    }
     // Open files of this process stay here (fds 0-2 excepted).
-    posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, firstClosed);
   }
   ~SpawnAttributes() { posix_spawn_file_actions_destroy(&actions_); }
   SpawnAttributes(const SpawnAttributes&) = delete;
@@ -147,7 +158,9 @@ std::vector<std::string> SplitArguments(std::string_view arguments) {
   return out;
 }
 
-bool StartProcess(const std::vector<std::string>& argv, bool wait, std::string& errorText) {
+namespace {
+
+bool spawn(int programFd, const std::vector<std::string>& argv, bool wait, std::string& errorText) {
   errorText.clear();
   if (argv.empty() || argv[0].empty()) {
     errorText = systemMessage(ENOENT);
@@ -158,11 +171,25 @@ bool StartProcess(const std::vector<std::string>& argv, bool wait, std::string& 
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
-  SpawnAttributes attributes;
+  // dup2 onto itself would keep close-on-exec, so the file gets another number first.
+  int source = -1;
+  if (programFd >= 0 && (source = ::fcntl(programFd, F_DUPFD_CLOEXEC, ChildProgramFd + 1)) < 0) {
+    errorText = systemMessage(errno);
+    return false;
+  }
+  struct CloseSource {
+    int fd;
+    ~CloseSource() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closeSource{source};
+  SpawnAttributes attributes(source);
+  const std::string fromFd = "/proc/self/fd/" + std::to_string(ChildProgramFd);
   pid_t pid = 0;
-  bool searchPath = argv[0].find('/') == std::string::npos;
-  int rc = searchPath ? posix_spawnp(&pid, args[0], attributes.actions(), nullptr, args.data(), environ)
-                      : posix_spawn(&pid, args[0], attributes.actions(), nullptr, args.data(), environ);
+  bool searchPath = programFd < 0 && argv[0].find('/') == std::string::npos;
+  const char* program = programFd >= 0 ? fromFd.c_str() : args[0];
+  int rc = searchPath ? posix_spawnp(&pid, program, attributes.actions(), nullptr, args.data(), environ)
+                      : posix_spawn(&pid, program, attributes.actions(), nullptr, args.data(), environ);
   if (rc != 0) {
     errorText = systemMessage(rc);
     return false;
@@ -177,6 +204,12 @@ bool StartProcess(const std::vector<std::string>& argv, bool wait, std::string& 
   return true;
 }
 
+} // namespace
+
+bool StartProcess(const std::vector<std::string>& argv, bool wait, std::string& errorText) {
+  return spawn(-1, argv, wait, errorText);
+}
+
 bool RunProcess(std::string_view commandLine, int showWindow, std::string& errorText, bool wait) {
   (void)showWindow;
   std::string expanded = ExpandEnvironmentText(commandLine);
@@ -187,11 +220,12 @@ bool RunProcess(std::string_view commandLine, int showWindow, std::string& error
   return StartProcess(SplitCommandLine(expanded), wait, errorText);
 }
 
-void RunLauncher(std::string_view updateFile, std::string_view password, std::string_view params) {
+void RunLauncher(std::string_view updateFile, std::string_view password, std::string_view params, int programFd) {
   std::vector<std::string> argv;
-  argv.push_back(ExpandEnvironmentText(updateFile));
+  // Paths are taken as they are, never as texts to expand.
+  argv.emplace_back(updateFile);
   argv.push_back(ExpandEnvironmentText("/PASSWORD=" + std::string(password)));
-  argv.push_back(ExpandEnvironmentText("/DIR=" + Paths().AppDir));
+  argv.push_back("/DIR=" + Paths().AppDir);
   std::string expandedParams = ExpandEnvironmentText(params);
   // The length of the line as the three quoted pieces and the parameters.
   size_t length = Utf8Length(expandedParams) + 9;
@@ -201,7 +235,7 @@ void RunLauncher(std::string_view updateFile, std::string_view password, std::st
     error = systemMessage(E2BIG);
   } else {
     for (std::string& a : SplitArguments(expandedParams)) argv.push_back(std::move(a));
-    if (StartProcess(argv, false, error)) return;
+    if (spawn(programFd, argv, false, error)) return;
   }
   throw TonvelError(error);
 }

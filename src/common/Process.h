@@ -48,9 +48,14 @@ bool RunProcess(std::string_view commandLine, int showWindow, std::string& error
 
 // Starts the update installer without waiting, as
 //   "<updateFile>" "/PASSWORD=<password>" "/DIR=<AppDir>" <params>
-// with environment references expanded in every piece. The first three
+// with environment references expanded in the password and the
+// parameters; the file's and the folder's paths are taken as they are. The first three
 // pieces are passed as single arguments whatever characters they hold;
-// only `params` is split. The password is never logged.
-void RunLauncher(std::string_view updateFile, std::string_view password, std::string_view params);
+// only `params` is split. The password is never logged. With
+// `programFd`, the program started is the file open under that
+// descriptor (the file that was checked), not whatever the path names by
+// then; the installer still sees the path as its first argument.
+void RunLauncher(std::string_view updateFile, std::string_view password, std::string_view params,
+                 int programFd = -1);
 
 } // namespace tonvel

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace tonvel {
@@ -164,6 +165,31 @@ TEST_F(ProcessTest, TheLauncherPassesFileFolderPasswordAndParameters) {
   RunLauncher(helper, "pa\"ss %TONVEL_T_SECRET% word", "/SILENT \"/LOG=x y\" %TONVEL_T_SECRET%");
   EXPECT_EQ(dumpedEventually(), (Args{"/PASSWORD=pa\"ss s3cret word", "/DIR=/opt/tonvel client/",
                                       "/SILENT", "/LOG=x y", "s3cret"}));
+}
+
+TEST_F(ProcessTest, TheLauncherTakesPathsAsTheyAre) {
+  setenv("TONVEL_T_SECRET", "s3cret", 1);
+  Paths() = AppPaths::under(dir.dir() + "%TONVEL_T_SECRET%");
+  const std::string installer = (dir.path() / "my tools" / "setup %TONVEL_T_SECRET%").string();
+  std::filesystem::copy_file(helper, installer);
+  RunLauncher(installer, "%TONVEL_T_SECRET%", "/S");
+  EXPECT_EQ(dumpedEventually(), (Args{"/PASSWORD=s3cret", "/DIR=" + dir.dir() + "%TONVEL_T_SECRET%/", "/S"}));
+}
+
+TEST_F(ProcessTest, TheLauncherStartsTheFileThatWasChecked) {
+  int fd = open(helper.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // Someone puts another program under the checked file's name.
+  std::filesystem::remove(helper);
+  {
+    std::ofstream swapped(helper);
+    swapped << "#!/bin/sh\necho swapped > \"$TONVEL_ARGDUMP_OUT\"\n";
+  }
+  std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+  Paths() = AppPaths::under("/opt/tonvel");
+  RunLauncher(helper, "pw", "/S", fd);
+  close(fd);
+  EXPECT_EQ(dumpedEventually(), (Args{"/PASSWORD=pw", "/DIR=/opt/tonvel/", "/S"}));
 }
 
 TEST_F(ProcessTest, ALauncherThatCannotStartThrowsTheSystemMessage) {

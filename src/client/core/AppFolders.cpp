@@ -1,9 +1,11 @@
 #include "client/core/AppFolders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace tonvel {
@@ -21,7 +23,7 @@ std::string FindAppDir() {
   std::string data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) data = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) data = std::string(home) + "/.local/share";
-  else data = "/tmp";
+  else return "/tmp/tonvel-client-" + std::to_string(::geteuid());  // never a folder shared by all users
   return data + "/tonvel-client";
 }
 
@@ -30,10 +32,12 @@ void InitFolders(const std::string& appDir) {
   const AppPaths& p = Paths();
   std::error_code ec;
   // The program's files (profiles, orders, the log) are the user's alone.
-  for (const auto* dir : {&p.DBDir, &p.LogDir, &p.OrdersDir, &p.UpdatesDir, &p.LocalDBDir}) {
+  for (const auto* dir : {&p.DBDir, &p.LogDir, &p.OrdersDir, &p.LocalDBDir}) {
     fs::create_directories(*dir, ec);
     fs::permissions(*dir, fs::perms::owner_all, ec);
   }
+  // Installers wait there to be started: the folder is the user's alone.
+  ::mkdir(p.UpdatesDir.c_str(), 0700);
   fs::current_path(p.AppDir, ec);
 }
 

@@ -75,8 +75,10 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
     dm.SetServerURL(url);
     dm.GlobalConfig->fServerURL = url;
   }
+  // A CA named for one run is trusted for that run only; the settings keep
+  // what the user chose on the settings page.
   if (std::string caFile = args.value("CAFile"); !caFile.empty()) {
-    dm.GlobalConfig->fCaFile = caFile;
+    dm.GlobalConfig->fRunCaFile = caFile;
     dm.ApplyChannelSettings();
   }
   TakeDefaultProfileCredentials(dm);

@@ -49,6 +49,7 @@ void visitFields(TpGlobalConfig& c, Visitor&& v) {
   v("exportUTF8", c.fExportUTF8);
   v("caFile", c.fCaFile);
   v("acceptUntrustedCa", c.fAcceptUntrustedCa);
+  v("allowPlainHttp", c.fAllowPlainHttp);
 }
 
 } // namespace

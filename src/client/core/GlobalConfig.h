@@ -49,6 +49,14 @@ public:
   // Accept server certificates from any authority. Off unless the user
   // explicitly turns it on.
   bool fAcceptUntrustedCa = false;
+  // Allow services at plain http:// addresses (the demo server's
+  // --plain-http, for debugging): the password would travel in clear, so it
+  // is off unless the user explicitly turns it on.
+  bool fAllowPlainHttp = false;
+
+  // Not saved: an extra CA file named on the command line, trusted for this
+  // run only (it takes the place of fCaFile while set).
+  std::string fRunCaFile;
 
   // JSON text with one member per field in declaration order; member names
   // drop the leading f and lower-case the next letter (fCDo gives cDo).
@@ -59,7 +67,8 @@ public:
 // Reads a settings file (ConfigKey, ANSI JSON) as it is. Throws
 // StreamDecryptionError, std::runtime_error for a missing or malformed file.
 std::unique_ptr<TpGlobalConfig> ReadGlobalConfig(const std::string& fileName);
-// Reads LocalDBDir + "Config". Any failure gives a new empty object; the
+// Reads LocalDBDir + "Config". Any failure gives a new empty object (a file
+// that exists but cannot be read is first moved aside and logged); the
 // internal GUID is created when missing.
 std::unique_ptr<TpGlobalConfig> LoadGlobalConfig(const std::string& fileName);
 // Writes the settings; every failure is ignored.

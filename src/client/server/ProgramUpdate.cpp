@@ -2,16 +2,26 @@
 // end the program, and start the installer on the way out.
 #include "client/core/TMainDM.h"
 
+#include "client/server/PrivateFolder.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
 #include "common/Process.h"
 #include "common/SafeFileName.h"
 #include "common/TonvelError.h"
-#include "crypto/EncryptedStream.h"
-
-#include <filesystem>
 
 namespace tonvel {
+
+namespace {
+
+// The installer as it was written and checked, held open until the program
+// ends: what starts is this file, whatever its path names by then. One data
+// module exists per process, so one holder does.
+UniqueFd& PendingInstaller() {
+  static UniqueFd installer;
+  return installer;
+}
+
+} // namespace
 
 void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
   std::string keptMessage;
@@ -26,11 +36,11 @@ void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
       FUpdateParams = update->UpdateParams;
       FUpdateMessage = update->UpdateMessage;
       FUpdatePassword = update->UpdatePassword;
-      PendingUpdateFile = Paths().UpdatesDir + SafeBaseName(update->UpdateFileName, "update.bin");
-      WriteFileAtomically(PendingUpdateFile, update->UpdateStream);
-      // The installer is a program of its own.
-      std::filesystem::permissions(PendingUpdateFile, std::filesystem::perms::owner_exec,
-                                   std::filesystem::perm_options::add);
+      // Only this user may write where a program is kept for starting later.
+      const PrivateFolder updates(Paths().UpdatesDir);
+      const std::string name = SafeBaseName(update->UpdateFileName, "update.bin");
+      PendingInstaller() = updates.writeFile(name, update->UpdateStream, 0700);
+      PendingUpdateFile = updates.path() + name;
       done = true;
     }
   } catch (const std::exception& e) {
@@ -40,6 +50,7 @@ void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
   if (!done) {
     UpdatePending = false;
     PendingUpdateFile.clear();
+    PendingInstaller() = UniqueFd();
     ShowErrorDialog("Při stažení nové verze nastala chyba!",
                     keptMessage.empty() ? "Nepodařilo se stáhnout novou verzi, aktualizace nebude provedena." : keptMessage,
                     "Zkuste spustit aplikaci znovu nebo zrestartujte počítač.", Operation);
@@ -55,9 +66,10 @@ void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
 }
 
 void TMainDM::LaunchPendingUpdate() {
-  if (!UpdatePending || PendingUpdateFile.empty()) return;
+  UniqueFd installer = std::move(PendingInstaller());
+  if (!UpdatePending || PendingUpdateFile.empty() || !installer.valid()) return;
   try {
-    RunLauncher(PendingUpdateFile, FUpdatePassword, FUpdateParams);
+    RunLauncher(PendingUpdateFile, FUpdatePassword, FUpdateParams, installer.get());
   } catch (const std::exception& e) {
     // The program is closing; the file stays in the updates folder for a
     // manual start.

@@ -2,10 +2,32 @@
 // request on them.
 #include "client/core/TMainDM.h"
 
+#include "common/DailyLog.h"
 #include "common/ProgramTexts.h"
+#include "common/TextCase.h"
 #include "common/TextTrim.h"
+#include "common/TonvelError.h"
+
+#include <atomic>
+#include <string_view>
 
 namespace tonvel {
+
+namespace {
+
+bool isPlainHttp(std::string_view url) { return url.size() >= 7 && SameText(url.substr(0, 7), "http://"); }
+
+bool plainHttpAllowed(const TpGlobalConfig* config) { return config && config->fAllowPlainHttp; }
+
+// Each weakened protection is logged once per run, when it is first in force.
+void warnOnce(std::atomic<bool>& logged, std::string_view message) {
+  if (!logged.exchange(true)) WriteLog(true, message);
+}
+
+std::atomic<bool> PlainHttpWarned{false};
+std::atomic<bool> UntrustedCaWarned{false};
+
+} // namespace
 
 void TMainDM::CreateRemoteServices() {
   FRemoteService = std::make_unique<TRemoteService>(DefaultServerURL, "B2BService");
@@ -13,7 +35,13 @@ void TMainDM::CreateRemoteServices() {
   FRemoteService->setOnProgress([this](ProgressType type, ProgressDirection direction, int64_t transferred,
                                        int64_t total) { OnServiceProgress(type, direction, transferred, total); });
   FB2BTransport = std::make_unique<FunctionTransport>(
-      FunctionTransport::Post([this](const Bytes& message) { return FRemoteService->post(message); }));
+      FunctionTransport::Post([this](const Bytes& message) {
+        // The identity headers carry the password: never in clear unless allowed.
+        const std::string url = FRemoteService->targetUrl();
+        if (isPlainHttp(url) && !plainHttpAllowed(GlobalConfig.get()))
+          throw TonvelError("Nešifrované spojení se serverem (http) není v nastavení povoleno: " + url);
+        return FRemoteService->post(message);
+      }));
   FB2BProxy = std::make_unique<TB2BService_Proxy>(*FB2BTransport);
   FDocumentService = std::make_unique<TRemoteService>(FDocServerURL, "DocService");
 }
@@ -23,6 +51,11 @@ std::string TMainDM::ServerURL() const { return FRemoteService ? FRemoteService-
 void TMainDM::SetServerURL(const std::string& url) { FRemoteService->setTargetUrl(url.empty() ? DefaultServerURL : url); }
 
 void TMainDM::SetDocServerURL(const std::string& url) {
+  // An announced document service follows the same rule as the ordering service.
+  if (isPlainHttp(url) && !plainHttpAllowed(GlobalConfig.get())) {
+    WriteLog(true, "Adresa dokumentového serveru s nešifrovaným spojením (http) nebyla použita.", url);
+    return;
+  }
   FDocServerURL = url;
   // The document connection follows the address the server announces.
   if (FDocumentService) FDocumentService->setTargetUrl(url);
@@ -31,10 +64,16 @@ void TMainDM::SetDocServerURL(const std::string& url) {
 void TMainDM::ApplyChannelSettings() {
   for (TRemoteService* service : {FRemoteService.get(), FDocumentService.get()}) {
     ChannelSettings settings = service->settings();
-    settings.tls.extraCaFile = GlobalConfig->fCaFile;
+    settings.tls.extraCaFile = GlobalConfig->fRunCaFile.empty() ? GlobalConfig->fCaFile : GlobalConfig->fRunCaFile;
     settings.tls.acceptUntrustedAuthority = GlobalConfig->fAcceptUntrustedCa;
     service->setSettings(settings);
   }
+  if (GlobalConfig->fAllowPlainHttp)
+    warnOnce(PlainHttpWarned, "Upozornění: nastavení povoluje nešifrované spojení se serverem (http), heslo "
+                              "tak může putovat sítí čitelně.");
+  if (GlobalConfig->fAcceptUntrustedCa)
+    warnOnce(UntrustedCaWarned, "Upozornění: nastavení povoluje certifikáty serveru od nedůvěryhodných autorit, "
+                                "totožnost serveru se tak neověřuje.");
 }
 
 void TMainDM::OnServiceOpenConnection(HttpHeaders& headers) const {

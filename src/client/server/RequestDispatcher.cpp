@@ -15,8 +15,6 @@ enum class LoginProblem { None, Expired, Refused, Invalid };
 constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
 constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
 
-bool contains(std::string_view text, std::string_view marker) { return text.find(marker) != std::string_view::npos; }
-
 // The proxy method belongs to one request type; any other is a caller's error.
 void expectType(TRequestType given, TRequestType expected) {
   if (given != expected) throw TonvelError("[InvokeRequest] Unknown RequestType!");
@@ -58,14 +56,20 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
       default: ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, keptText, Operation); break;
       }
     }
-  } catch (const std::exception& e) {
-    if (contains(e.what(), UpdateRequiredMarker)) updateRequested = true;
-    else if (contains(e.what(), LoginInvalidMarker)) problem = LoginProblem::Invalid;
+  } catch (const RemoteException& e) {
+    // The markers count only in the server's own exception messages, never
+    // in a transport error (a proxy's error page may quote anything).
+    if (e.hasMarker(UpdateRequiredMarker)) updateRequested = true;
+    else if (e.hasMarker(LoginInvalidMarker)) problem = LoginProblem::Invalid;
     else ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+  } catch (const std::exception& e) {
+    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
   }
 
   if (updateRequested) {
-    DownloadUpdate(type);
+    // An update demanded in answer to the update request itself is a failed
+    // download, not a reason to ask again.
+    if (type != rtGetUpdate) DownloadUpdate(type);
     return false;
   }
   if (problem != LoginProblem::None) {

@@ -45,8 +45,11 @@ TEST_F(ProcessCommandLineTest, SwitchesReachTheConnectionAndTheLogin) {
             -1);
   EXPECT_EQ(dm.ServerURL(), url);
   EXPECT_EQ(dm.GlobalConfig->fServerURL, url);
-  EXPECT_EQ(dm.GlobalConfig->fCaFile, "/tmp/ca.pem");
   EXPECT_EQ(dm.RemoteService().settings().tls.extraCaFile, "/tmp/ca.pem");
+  EXPECT_EQ(dm.GlobalConfig->fCaFile, "") << "trusted for this run, not saved";
+  SaveGlobalConfig(*dm.GlobalConfig, dm.ConfigFileName());
+  EXPECT_EQ(ReadGlobalConfig(dm.ConfigFileName())->fCaFile, "");
+  EXPECT_EQ(dm.GlobalConfig->toJson().find("/tmp/ca.pem"), std::string::npos);
   EXPECT_EQ(dm.LoginParams.Username, "demo");
   EXPECT_EQ(dm.LoginParams.Password, "tajne");
   EXPECT_FALSE(BatchMode());

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 namespace tonvel {
 namespace {
 
@@ -30,6 +32,7 @@ public:
   std::string fault;  // thrown as a server exception when not empty
   Bytes updateStream;
   std::string updateFileName = "setup.bin";
+  bool updateDemandsUpdate = false;  // GetUpdate itself answers with an update demand
 
   Struct<tvRTServiceResult> answer() {
     if (!fault.empty()) throw RemoteException("Exception", fault);
@@ -52,7 +55,7 @@ public:
     response->UpdateParams = "/SILENT /NORESTART";
     response->UpdateStream = updateStream;
     Struct<tvRTServiceResult> r;
-    r->ResultType = tvResultType_Success;
+    r->ResultType = updateDemandsUpdate ? tvResultType_UpdateRequired : tvResultType_Success;
     return r;
   }
 };
@@ -222,6 +225,16 @@ TEST_F(RequestDispatcherTest, UpdateDemandedDuringRecalculationDownloadsAndLaunc
   auto requests = server->requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].header("UpdateMode"), "1");
+  EXPECT_EQ(fs::status(Paths().UpdatesDir).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // Meanwhile someone puts another program under the installer's name:
+  // what starts is still the file that was downloaded.
+  fs::remove(dm->PendingUpdateFile);
+  {
+    std::ofstream swapped(dm->PendingUpdateFile);
+    swapped << "#!/bin/sh\necho swapped > '" << marker.string() << "'\n";
+  }
+  fs::permissions(dm->PendingUpdateFile, fs::perms::owner_all);
 
   dm.reset();  // the program ends: the installer starts
   std::string args;
@@ -234,6 +247,20 @@ TEST_F(RequestDispatcherTest, UpdateDemandedDuringRecalculationDownloadsAndLaunc
   }
   EXPECT_EQ(args, "/PASSWORD=heslo123\n/DIR=" + Paths().AppDir + "\n/SILENT\n/NORESTART\n");
   unsetenv("TONVEL_TEST_PW");
+}
+
+TEST_F(RequestDispatcherTest, AnUpdatesFolderOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give the folder away";
+  ASSERT_EQ(::chown(Paths().UpdatesDir.c_str(), 4242, 4242), 0);
+  service.updateStream = {'#', '!'};
+  service.resultType = tvResultType_UpdateRequired;
+  EXPECT_FALSE(recalc());
+  EXPECT_FALSE(dm->UpdatePending);
+  EXPECT_FALSE(dm->TerminateRequested);
+  ASSERT_EQ(dialogs->count(), 1u);
+  EXPECT_EQ(dialogs->last().instruction, "Při stažení nové verze nastala chyba!");
+  EXPECT_NE(dialogs->last().content.find("jinému uživateli"), std::string::npos) << dialogs->last().content;
+  EXPECT_TRUE(fs::is_empty(Paths().UpdatesDir));
 }
 
 TEST_F(RequestDispatcherTest, UpdateAtLoginIsAnnouncedAsInformation) {
@@ -264,6 +291,78 @@ TEST_F(RequestDispatcherTest, EmptyInstallerKeepsTheProgramRunning) {
   service.resultType = tvResultType_Success;
   EXPECT_TRUE(recalc());
   EXPECT_FALSE(server->requests().back().header("UpdateMode").has_value());
+}
+
+// How often `text` stands in the daily logs of this installation.
+int logCount(const std::string& text) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(Paths().LogDir, ec)) {
+    std::ifstream in(entry.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string log = ss.str();
+    for (size_t pos = log.find(text); pos != std::string::npos; pos = log.find(text, pos + 1)) ++count;
+  }
+  return count;
+}
+
+TEST_F(RequestDispatcherTest, PlainHttpOnlyWhenTheSettingsAllowIt) {
+  testing::LoopbackServer plain([this](const testing::RecordedRequest& r) {
+    Bytes body(r.body.begin(), r.body.end());
+    Bytes reply = dispatcher.dispatch(body);
+    return testing::LoopbackResponse{200, std::string(reply.begin(), reply.end())};
+  });
+  dm->SetServerURL(plain.url("/TonvelTARVO/bin"));
+  EXPECT_FALSE(recalc());
+  EXPECT_TRUE(plain.requests().empty()) << "the password never left in clear";
+  ASSERT_EQ(dialogs->count(), 1u);
+  EXPECT_EQ(dialogs->last().instruction, "Během požadavku došlo k chybě!");
+  EXPECT_NE(dialogs->last().detail.find("(http)"), std::string::npos) << dialogs->last().detail;
+
+  // The document service the server announces follows the same rule.
+  dm->SetDocServerURL(plain.url("/TonvelDocServer/bin"));
+  EXPECT_EQ(dm->DocServerURL(), TMainDM::DefaultDocServerURL);
+
+  const std::string warning = "nešifrované spojení se serverem (http)";
+  dm->GlobalConfig->fAllowPlainHttp = true;
+  dm->ApplyChannelSettings();
+  dm->ApplyChannelSettings();
+  EXPECT_TRUE(recalc());
+  EXPECT_EQ(plain.requests().size(), 1u);
+  EXPECT_EQ(logCount(warning), 1) << "warned once per run";
+  dm->SetDocServerURL(plain.url("/TonvelDocServer/bin"));
+  EXPECT_EQ(dm->DocServerURL(), plain.url("/TonvelDocServer/bin"));
+}
+
+TEST_F(RequestDispatcherTest, UpdateDemandOnTheUpdateRequestIsAFailedDownload) {
+  service.resultType = tvResultType_UpdateRequired;
+  service.updateDemandsUpdate = true;
+  service.updateStream = {1, 2, 3};
+  EXPECT_FALSE(recalc());
+  EXPECT_FALSE(dm->UpdatePending);
+  EXPECT_FALSE(dm->TerminateRequested);
+  ASSERT_EQ(server->requests().size(), 2u) << "one update request, not a loop";
+  ASSERT_EQ(dialogs->count(), 1u);
+  EXPECT_EQ(dialogs->last().instruction, "Při stažení nové verze nastala chyba!");
+  EXPECT_EQ(dialogs->last().content, "Nepodařilo se stáhnout novou verzi, aktualizace nebude provedena.");
+}
+
+TEST_F(RequestDispatcherTest, MarkersInAProxyErrorPageAreOnlyAnError) {
+  testing::LoopbackServer proxy(
+      [](const testing::RecordedRequest&) {
+        return testing::LoopbackResponse{
+            502, "<html><body>Bad gateway <![UPDATE REQUIRED]!> <![LOGIN INVALID]!></body></html>", "text/html"};
+      },
+      testing::LoopbackServer::Tls{ca->serverCertFile(), ca->serverKeyFile()});
+  dm->SetServerURL(proxy.url("/TonvelTARVO/bin"));
+  EXPECT_FALSE(recalc());
+  EXPECT_TRUE(dm->LoggedIn) << "a proxy page logs nobody out";
+  EXPECT_FALSE(dm->UpdatePending);
+  EXPECT_EQ(proxy.requests().size(), 1u) << "no update download";
+  ASSERT_EQ(dialogs->count(), 1u);
+  EXPECT_EQ(dialogs->last().instruction, "Během požadavku došlo k chybě!");
+  EXPECT_NE(dialogs->last().detail.find("502"), std::string::npos) << dialogs->last().detail;
 }
 
 } // namespace
