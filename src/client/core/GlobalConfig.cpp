@@ -1,5 +1,6 @@
 #include "client/core/GlobalConfig.h"
 
+#include "client/core/UnreadableFile.h"
 #include "common/AnsiText.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/TableKeys.h"
@@ -100,7 +101,9 @@ std::unique_ptr<TpGlobalConfig> LoadGlobalConfig(const std::string& fileName) {
   std::unique_ptr<TpGlobalConfig> config;
   try {
     config = ReadGlobalConfig(fileName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Defaults are written back at exit: keep what could not be read.
+    SetAsideUnreadable(fileName, e.what());
     config = std::make_unique<TpGlobalConfig>();
   }
   if (config->fInternalGUID.empty()) config->fInternalGUID = NewGuidText();

@@ -1,12 +1,44 @@
 #include "client/core/TMainDM.h"
 
 #include "client/catalogue/PriceCalculation.h"
+#include "client/core/UnreadableFile.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
+#include "common/SystemFacts.h"
 #include "crypto/MachineKey.h"
 #include "store/TStockList.h"
+#include "store/catalogue/TTableSchema.h"
+#include "store/catalogue/TableFile.h"
+
+#include <filesystem>
 
 namespace tonvel {
+
+namespace {
+
+// A local table that exists but cannot be read (a profile written with
+// another machine key, a damaged file) would open empty and be overwritten
+// at the next save: it is moved aside first.
+void SetAsideUnreadableLocalTables(std::string_view machineKey) {
+  for (std::string_view name : {"User", "Rabat", "OrderBackup", "OrderHistory"}) {
+    const std::string fileName = TDataTables::TableFileName(name);
+    std::error_code ec;
+    if (!std::filesystem::exists(fileName, ec)) continue;
+    const TTableSchema& schema = TTableSchema::Get(name);
+    std::string reason;
+    try {
+      TMemTable probe;
+      LoadTableFile(probe, fileName, schema.Password(machineKey));
+      if (schema.HasSchemaFields(probe)) continue;
+      reason = "Soubor nemá pole tabulky " + std::string(name) + ".";
+    } catch (const std::exception& e) {
+      reason = e.what();
+    }
+    SetAsideUnreadable(fileName, reason);
+  }
+}
+
+} // namespace
 
 TMainDM::TMainDM() { DataModuleCreate(); }
 
@@ -27,9 +59,15 @@ void TMainDM::DataModuleCreate() {
   if (!GlobalConfig->fServerURL.empty()) SetServerURL(GlobalConfig->fServerURL);
   ApplyChannelSettings();
   MachineKey = InitMachineKey(GlobalConfig->fInternalGUID);
+  // The machine facts every new server session is told; the windows add
+  // the screen's once they exist.
+  SystemFacts facts;
+  FillSystemInfo(facts);
+  SystemInfo.Assign(facts);
   SystemInfo.InternalGUID = GlobalConfig->fInternalGUID;
   SystemInfo.MachineGUID = MachineKey;
   CreateResultTables();
+  SetAsideUnreadableLocalTables(MachineKey);
   OpenLocalTables(MachineKey);
   OpenDataTables();
   DoOnDataReset();

@@ -2,14 +2,24 @@
 // product tables.
 #include "client/core/TMainDM.h"
 
+#include "common/AppPaths.h"
 #include "common/MessageDialog.h"
 #include "common/SafeFileName.h"
 #include "crypto/EncryptedStream.h"
 #include "remote/contracts/B2BData.h"
 #include "store/catalogue/TTableSchema.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace tonvel {
@@ -83,6 +93,51 @@ std::vector<PendingFile> checkedDataFiles(const tvRTDataFileList& files) {
   return pending;
 }
 
+// The set of files becomes visible as a whole: each is first written in
+// full under a temporary name, then all are renamed, the product table
+// last. Its time decides whether the next login downloads again, so after
+// a crash or a failure half-way the old product file stays and the mixed
+// set is replaced at the next login. Throws std::runtime_error naming the
+// file; temporary files are removed on failure.
+// 2000-01-01: a date every freshness check takes for old data.
+constexpr time_t StaleFileTime = 946684800;
+
+void storeDataFiles(std::vector<PendingFile> files) {
+  std::stable_partition(files.begin(), files.end(), [](const PendingFile& f) { return f.name != "Product"; });
+  std::vector<std::string> staged;
+  auto discard = [&](size_t from) {
+    std::error_code ec;
+    for (size_t i = from; i < staged.size(); ++i) std::filesystem::remove(staged[i], ec);
+  };
+  try {
+    for (const PendingFile& file : files) {
+      staged.push_back(TDataTables::TableFileName(file.name) + ".download");
+      WriteFileAtomically(staged.back(), *file.bytes);
+    }
+  } catch (...) {
+    discard(0);
+    throw;
+  }
+  // Until the new product file is in place, the old one counts as stale:
+  // a set left mixed by a crash is then downloaded again at the next login.
+  if (!files.empty() && files.back().name == "Product") {
+    const timespec stale[2] = {{StaleFileTime, 0}, {StaleFileTime, 0}};
+    ::utimensat(AT_FDCWD, TDataTables::TableFileName("Product").c_str(), stale, 0);
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string target = TDataTables::TableFileName(files[i].name);
+    if (std::rename(staged[i].c_str(), target.c_str()) != 0) {
+      const std::string reason = std::system_category().message(errno);
+      discard(i);
+      throw std::runtime_error("Cannot write file " + target + ": " + reason);
+    }
+  }
+  if (const int dir = ::open(Paths().DBDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
 } // namespace
 
 bool TMainDM::ProcessGetData() {
@@ -93,8 +148,7 @@ bool TMainDM::ProcessGetData() {
     FillLoginRequest(*request, LoginParams, false);
     Struct<tvRTGetDataResponse> response;
     if (!InvokeRequest(rtGetData, request, response)) return false;
-    for (const PendingFile& file : checkedDataFiles(response->DataFiles))
-      WriteFileAtomically(TableFileName(file.name), *file.bytes);
+    storeDataFiles(checkedDataFiles(response->DataFiles));
   } catch (const std::exception& e) {
     ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
     return false;

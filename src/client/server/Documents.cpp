@@ -2,9 +2,8 @@
 // invoices, and printed copies opened in their associated application.
 #include "client/core/TMainDM.h"
 
+#include "client/server/DocumentCopy.h"
 #include "common/MessageDialog.h"
-#include "common/SafeFileName.h"
-#include "crypto/EncryptedStream.h"
 #include "remote/contracts/B2BDocuments.h"
 
 #include <cstdlib>
@@ -65,6 +64,7 @@ bool TMainDM::ProcessGetDocument(int32_t DocType, int32_t DocVariant, int64_t Do
   Operation = "Požadavek na dokument";
   if (!CheckLogin()) return false;
   std::string path;
+  bool verified = false;
   try {
     Struct<tvRTGetDocumentRequest> request;
     FillLoginRequest(*request, LoginParams, false);
@@ -73,12 +73,23 @@ bool TMainDM::ProcessGetDocument(int32_t DocType, int32_t DocVariant, int64_t Do
     request->DocRID = DocRID;
     Struct<tvRTGetDocumentResponse> response;
     if (!InvokeRequest(rtGetDocument, request, response)) return false;
-    // The server names the file; only its base name is used, so the copy
-    // always lands in the temporary folder.
-    path = TempFolder() + SafeBaseName(response->DocumentFileName, "doklad.pdf");
-    WriteFileAtomically(path, response->DocumentDataStream);
+    verified = FRemoteService->lastConnectionVerified();
+    // The server names the file; the copy keeps only a document's base name
+    // and lands in the user's private folder, where no one else can swap it.
+    const Bytes& content = response->DocumentDataStream;
+    const std::string name = DocumentCopyName(response->DocumentFileName, content);
+    const PrivateFolder folder = DocumentCopyFolder(TempFolder());
+    folder.writeFile(name, content, 0600);
+    path = folder.path() + name;
   } catch (const std::exception& e) {
     ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    return false;
+  }
+  // From a server whose identity was not verified only a document type goes
+  // to the desktop.
+  if (!verified && !HasDocumentExtension(path)) {
+    ShowWarningDialog("Dokument nebyl otevřen!",
+                      "Kopie nepřišla přes ověřené spojení a její typ nelze bezpečně otevřít.", path, Operation);
     return false;
   }
   return OpenShellDocument(path, true);

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace tonvel {
 namespace {
@@ -59,12 +61,25 @@ TEST_F(GlobalConfigTest, UnreadableSettingsGiveDefaultsSilently) {
       {"not encrypted", [&] { std::ofstream(file) << "{\"cDo\":5}"; }},
   };
   for (const auto& c : cases) {
+    std::filesystem::remove_all(Paths().LocalDBDir);
+    std::filesystem::create_directories(Paths().LocalDBDir);
     c.write();
+    std::ifstream in(file, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), {});
     auto config = LoadGlobalConfig(file);
     EXPECT_EQ(config->fCDo, 0) << c.what;
     EXPECT_EQ(config->fInternalGUID.size(), 38u) << c.what;
+    // The unreadable file is kept aside before the defaults are written.
+    EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(Paths().LocalDBDir)) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u) << c.what;
+    EXPECT_EQ(aside[0].filename().string().rfind("Config.unreadable-", 0), 0u) << aside[0];
+    std::ifstream kept(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), original) << c.what;
   }
   EXPECT_EQ(dialogs->count(), 0u);
+  EXPECT_TRUE(std::filesystem::exists(Paths().LogDir)) << "each one is logged";
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "client/ClientTestSupport.h"
 #include "client/core/InstanceLock.h"
+#include "store/catalogue/TTableSchema.h"
+#include "store/catalogue/TableFile.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 namespace tonvel {
 namespace {
@@ -63,6 +67,41 @@ TEST_F(TMainDMTest, SettingsAreWrittenAtExitAndKeptAcrossStarts) {
   EXPECT_EQ(again.GlobalConfig->fInternalGUID, guid);
   EXPECT_EQ(again.GlobalConfig->fServerURL, "https://127.0.0.1:1225/TonvelTARVO/bin");
   EXPECT_EQ(again.MachineKey.size(), 38u);
+}
+
+TEST_F(TMainDMTest, UnreadableLocalFilesAreSetAsideBeforeAnythingIsWritten) {
+  // Profiles and discounts written on another machine (another machine key),
+  // and a damaged order backup.
+  const std::string otherKey = "{11111111-2222-3333-4444-555555555555}";
+  std::map<std::string, std::string> originals;
+  for (const char* name : {"User", "Rabat"}) {
+    TMemTable t;
+    TTableSchema::Get(name).Build(t);
+    SaveTableFile(t, Paths().LocalDBDir + name, TTableSchema::Get(name).Password(otherKey));
+  }
+  std::ofstream(Paths().LocalDBDir + "OrderBackup", std::ios::binary) << "damaged";
+  for (const char* name : {"User", "Rabat", "OrderBackup"}) {
+    std::ifstream in(Paths().LocalDBDir + name, std::ios::binary);
+    originals[name] = std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  {
+    TMainDM dm;
+    EXPECT_TRUE(dm.vtUser.IsEmpty());
+    dm.SaveTables({dbUser, dbRabat, dbBackup});  // what the next login does
+  }
+  for (const auto& [name, bytes] : originals) {
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(Paths().LocalDBDir))
+      if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u) << name;
+    std::ifstream kept(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), bytes) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(Paths().LogDir)) << "logged";
+
+  // Readable files stay where they are at the next start.
+  TMainDM again;
+  EXPECT_TRUE(std::filesystem::exists(Paths().LocalDBDir + "User"));
 }
 
 TEST_F(TMainDMTest, SecondLockOnTheSameFileShowsAlreadyRunning) {

@@ -4,6 +4,7 @@
 #include "client/ScriptedOrderingService.h"
 
 #include "common/AppPaths.h"
+#include "store/catalogue/TableFile.h"
 #include "demo-server/data/DemoDataset.h"
 
 #include <filesystem>
@@ -116,6 +117,33 @@ TEST_F(DataDownloadTest, DamagedFileInTheAnswerLeavesThePreviousFilesIntact) {
     EXPECT_EQ(readFile(dbFile("AltUnit")), good.at("AltUnit")) << c.what;
     EXPECT_EQ(dm->vtProduct.RecordCount(), DemoDataset::MinProducts) << c.what;
   }
+}
+
+TEST_F(DataDownloadTest, ASetStoppedHalfWayKeepsTheOldProductFileAndIsStale) {
+  const auto& good = demoData().EncryptedFiles();
+  serve(good);
+  ASSERT_TRUE(dm->ProcessGetData());
+
+  // Supplier cannot be replaced (a folder with content holds its name);
+  // Product comes before it in the answer.
+  fs::remove(dbFile("Supplier"));
+  fs::create_directories(dbFile("Supplier") + "/locked");
+  serve(otherData().EncryptedFiles());
+  EXPECT_FALSE(dm->ProcessGetData());
+  ASSERT_EQ(dialogs->count(), 1u);
+  EXPECT_NE(dialogs->last().detail.find("Supplier"), std::string::npos) << dialogs->last().detail;
+  EXPECT_EQ(readFile(dbFile("Product")), good.at("Product")) << "the product file is replaced last";
+  EXPECT_LT(FileModificationTime(dbFile("Product")).days(), DateTime::today().days())
+      << "the next login downloads the whole set again";
+  for (const auto& entry : fs::directory_iterator(Paths().DBDir))
+    EXPECT_EQ(entry.path().extension(), "") << "no temporary file left: " << entry.path();
+
+  // The next start finds the data stale.
+  fs::remove_all(dbFile("Supplier"));
+  dm.reset();
+  dm = std::make_unique<TMainDM>();
+  dm->GlobalConfig->fClientDataLife = 600;
+  EXPECT_FALSE(dm->IsProductDataFresh(DateTime::now()));
 }
 
 TEST_F(DataDownloadTest, PartialAndEmptyAnswersReplaceOnlyWhatTheyCarry) {

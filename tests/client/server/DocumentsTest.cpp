@@ -5,6 +5,8 @@
 #include "common/RecordingLauncher.h"
 #include "demo-server/data/DemoTables.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,9 @@ protected:
       return test::Success();
     };
   }
+
+  // Where copies land: the user's private folder below the temporary one.
+  fs::path copies() const { return temp.path() / ("tonvel-client-" + std::to_string(::geteuid())); }
 
   testing::TempFolder temp;
   std::optional<std::string> oldTmp;
@@ -126,7 +131,7 @@ TEST_F(DocumentsTest, CopiesLandInTheTemporaryFolderAndAreOpened) {
   const Bytes pdf = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', 0, 1, 2};
   serveCopy("FV2026-000123.pdf", pdf);
   ASSERT_TRUE(dm->ProcessGetDocument(TMainDM::DocTypeInvoices, -1, 4711));
-  const fs::path copy = temp.path() / "FV2026-000123.pdf";
+  const fs::path copy = copies() / "FV2026-000123.pdf";
   EXPECT_EQ(readFile(copy), pdf);
   EXPECT_EQ(launcher->opened(), std::vector<std::string>{copy.string()});
   const tvRTGetDocumentRequest& rq = service.documentRequests.back();
@@ -146,30 +151,78 @@ TEST_F(DocumentsTest, CopiesLandInTheTemporaryFolderAndAreOpened) {
   EXPECT_EQ(dialogs->count(), 0u);
 }
 
-TEST_F(DocumentsTest, ServerFileNamesCannotLeaveTheTemporaryFolder) {
+TEST_F(DocumentsTest, ServerFileNamesCannotLeaveThePrivateFolder) {
   struct Case {
     std::string serverName, landsAs;
   };
   const Case cases[] = {
-      {"../../etc/x", "x"},
+      {"../../etc/x", "x.bin"},
       {"..\\..\\Windows\\evil.pdf", "evil.pdf"},
-      {"/etc/passwd", "passwd"},
+      {"/etc/passwd", "passwd.bin"},
       {"..", "doklad.pdf"},
       {"", "doklad.pdf"},
   };
   for (const Case& c : cases) {
-    serveCopy(c.serverName, {'%', 'P', 'D', 'F'});
+    serveCopy(c.serverName, {'%', 'P', 'D', 'F', '-'});
     ASSERT_TRUE(dm->ProcessGetDocument(TMainDM::DocTypeOrders, 0, 1)) << c.serverName;
-    EXPECT_EQ(launcher->opened().back(), (temp.path() / c.landsAs).string()) << c.serverName;
-    EXPECT_TRUE(fs::exists(temp.path() / c.landsAs)) << c.serverName;
+    EXPECT_EQ(launcher->opened().back(), (copies() / c.landsAs).string()) << c.serverName;
+    EXPECT_TRUE(fs::exists(copies() / c.landsAs)) << c.serverName;
   }
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(temp.path())) ++files;
-  EXPECT_EQ(files, 4u) << "x, evil.pdf, passwd, doklad.pdf and nothing else";
+  EXPECT_EQ(files, 5u) << "the folder with x.bin, evil.pdf, passwd.bin, doklad.pdf and nothing else";
+  EXPECT_EQ(fs::status(copies()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(DocumentsTest, OnlyDocumentsAreOpenedFromAnUnverifiedServer) {
+  struct Case {
+    const char* what;
+    bool verified;
+    std::string serverName;
+    Bytes content;
+    std::string landsAs;
+    bool opened;
+  };
+  const Bytes pdf = {'%', 'P', 'D', 'F', '-', '1', '.', '7'};
+  const Bytes desktop = {'[', 'D', 'e', 's', 'k', 't', 'o', 'p', ']'};
+  const Case cases[] = {
+      {"a pdf", false, "Faktura.PDF", pdf, "Faktura.PDF", true},
+      {"a picture", false, "sken.jpeg", desktop, "sken.jpeg", true},
+      {"a desktop launcher", false, "Faktura.desktop", desktop, "Faktura.desktop.bin", false},
+      {"a java archive", false, "Faktura.jar", desktop, "Faktura.jar.bin", false},
+      {"a pdf that is none", false, "Faktura.pdf", desktop, "Faktura.pdf.bin", false},
+      {"a launcher from the verified server", true, "Faktura.desktop", desktop, "Faktura.desktop.bin", true},
+  };
+  for (const Case& c : cases) {
+    dm->GlobalConfig->fCaFile = c.verified ? ca->caFile().string() : "";
+    dm->GlobalConfig->fAcceptUntrustedCa = !c.verified;
+    dm->ApplyChannelSettings();
+    dialogs->clear();
+    const size_t openedBefore = launcher->opened().size();
+    serveCopy(c.serverName, c.content);
+    EXPECT_EQ(dm->ProcessGetDocument(TMainDM::DocTypeInvoices, 0, 5), c.opened) << c.what;
+    EXPECT_EQ(readFile(copies() / c.landsAs), c.content) << c.what;
+    EXPECT_EQ(launcher->opened().size(), openedBefore + (c.opened ? 1 : 0)) << c.what;
+    if (c.opened) continue;
+    ASSERT_EQ(dialogs->count(), 1u) << c.what;
+    EXPECT_EQ(dialogs->last().instruction, "Dokument nebyl otevřen!") << c.what;
+    EXPECT_EQ(dialogs->last().detail, (copies() / c.landsAs).string()) << c.what;
+  }
+}
+
+TEST_F(DocumentsTest, AFolderThatIsALinkIsRefused) {
+  fs::create_directory(temp.path() / "elsewhere");
+  fs::create_directory_symlink(temp.path() / "elsewhere", copies());
+  serveCopy("Faktura.pdf", {'%', 'P', 'D', 'F', '-'});
+  EXPECT_FALSE(dm->ProcessGetDocument(TMainDM::DocTypeInvoices, 0, 9));
+  ASSERT_EQ(dialogs->count(), 1u);
+  EXPECT_EQ(dialogs->last().instruction, "Během požadavku došlo k chybě!");
+  EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere"));
+  EXPECT_TRUE(launcher->opened().empty());
 }
 
 TEST_F(DocumentsTest, NoAssociatedApplicationKeepsTheCopy) {
-  serveCopy("Objednavka.pdf", {'%', 'P', 'D', 'F'});
+  serveCopy("Objednavka.pdf", {'%', 'P', 'D', 'F', '-'});
   launcher->fail(true, "xdg-open: no method available");
   EXPECT_FALSE(dm->ProcessGetDocument(TMainDM::DocTypeOrders, 0, 9));
   ASSERT_EQ(dialogs->count(), 1u);
@@ -179,7 +232,7 @@ TEST_F(DocumentsTest, NoAssociatedApplicationKeepsTheCopy) {
   EXPECT_EQ(m.content, "Otevření asociované aplikace se nezdařilo.");
   EXPECT_EQ(m.detail, "Ve vašem počítači není pravděpodobně nainstalován správný prohlížeč.");
   EXPECT_EQ(m.footerLine, "Reakce na událost: Otevření dokumentu");
-  EXPECT_TRUE(fs::exists(temp.path() / "Objednavka.pdf"));
+  EXPECT_TRUE(fs::exists(copies() / "Objednavka.pdf"));
 
   dialogs->clear();
   EXPECT_FALSE(dm->OpenShellDocument("https://127.0.0.1/listy.pdf", false));

@@ -132,6 +132,18 @@ TEST_F(LoginTest, CustomerLoginStoresEverythingAndTheNextStartRestoresIt) {
   EXPECT_TRUE(sent.CreateNewSession);
   EXPECT_EQ(sent.ClientVersion, 10902);
   EXPECT_EQ(sent.ClientInfo->InternalGUID, dm->GlobalConfig->fInternalGUID);
+  // The machine as the system describes it.
+  SystemFacts facts;
+  FillSystemInfo(facts);
+  EXPECT_EQ(sent.ClientInfo->ComputerName, facts.hostName);
+  EXPECT_EQ(sent.ClientInfo->WindowsUser, facts.userName);
+  EXPECT_FALSE(sent.ClientInfo->WindowsUser.empty());
+  EXPECT_EQ(sent.ClientInfo->WindowsMajor, facts.kernelMajor);
+  EXPECT_GT(sent.ClientInfo->WindowsMajor, 0);
+  EXPECT_EQ(sent.ClientInfo->WindowsMinor, facts.kernelMinor);
+  EXPECT_EQ(sent.ClientInfo->UserLocaleID, facts.localeId);
+  EXPECT_EQ(sent.ClientInfo->IsAppElevated, facts.elevated);
+  EXPECT_EQ(sent.ClientInfo->MachineGUID, dm->MachineKey);
 
   EXPECT_EQ(dm->GlobalConfig->fDocServiceURL, "HTTPS://doc.example:1224/TonvelDocServer/bin");
   EXPECT_EQ(dm->DocServerURL(), "HTTPS://doc.example:1224/TonvelDocServer/bin");
@@ -191,6 +203,40 @@ TEST_F(LoginTest, ServerSettingsWithoutDocumentAddress) {
   service.info.ParamList.reset();
   ASSERT_TRUE(dm->ProcessLogin());
   EXPECT_EQ(dm->GlobalConfig->fDocServiceURL, "");
+}
+
+TEST_F(LoginTest, ServerSettingsOfAnotherTypeAreConvertedOrLeftOut) {
+  struct Case {
+    const char* what;
+    RemoteVariant doc, life;
+    std::string docUrl;
+    int32_t dataLife;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"integer text and a double", RemoteVariant::fromText("https://doc.example/bin"), RemoteVariant::fromDouble(44.6),
+       "https://doc.example/bin", 45, false},
+      {"text with blanks", RemoteVariant::null(), RemoteVariant::fromText(" 12 "), "", 12, false},
+      {"a boolean address and a word", RemoteVariant::fromBool(true), RemoteVariant::fromText("hodně"), "", 15, true},
+      {"a double too large", RemoteVariant::fromDouble(1e12), RemoteVariant::fromInt64(int64_t{1} << 40), "", 15,
+       true},
+  };
+  service.session.InvoiceBalance->OverdueTotal = Currency();  // no notice
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Paths().LogDir);
+    dialogs->clear();
+    dm->GlobalConfig->fClientDataLife = 15;
+    service.info.ParamList.reset();
+    addParam(service.info, 30, c.doc);
+    addParam(service.info, 40, c.life);
+    customerLogin();
+    ASSERT_TRUE(dm->ProcessLogin()) << c.what;
+    EXPECT_TRUE(dm->LoggedIn) << c.what;
+    EXPECT_EQ(dialogs->count(), 0u) << c.what;
+    EXPECT_EQ(dm->GlobalConfig->fDocServiceURL, c.docUrl) << c.what;
+    EXPECT_EQ(dm->GlobalConfig->fClientDataLife, c.dataLife) << c.what;
+    EXPECT_EQ(std::filesystem::exists(Paths().LogDir), c.logged) << c.what;
+  }
 }
 
 TEST_F(LoginTest, SystemMessageAndOverdueNotice) {
