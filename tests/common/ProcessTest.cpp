@@ -189,7 +189,9 @@ TEST_F(ProcessTest, TheLauncherStartsTheFileThatWasChecked) {
   Paths() = AppPaths::under("/opt/tonvel");
   RunLauncher(helper, "pw", "/S", fd);
   close(fd);
-  EXPECT_EQ(dumpedEventually(), (Args{"/PASSWORD=pw", "/DIR=/opt/tonvel/", "/S"}));
+  // The installer keeps its own file open (a script's interpreter reads it
+  // there), and nothing else.
+  EXPECT_EQ(dumpedEventually(), (Args{"/PASSWORD=pw", "/DIR=/opt/tonvel/", "/S", "<inherited descriptor>"}));
 }
 
 TEST_F(ProcessTest, ALauncherThatCannotStartThrowsTheSystemMessage) {

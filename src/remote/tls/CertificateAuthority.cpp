@@ -76,10 +76,13 @@ Key loadKey(const fs::path& path) {
 }
 
 // Written to a temporary name and renamed, so a crash never leaves half a
-// file; private keys get owner-only permissions from the start.
+// file; private keys get owner-only permissions from the start. The
+// temporary file is always a new one (a link planted under its name is
+// removed, never followed), and the folder is flushed after the rename.
 void writeAtomically(const fs::path& path, const std::string& data, mode_t mode) {
   const fs::path temp = path.string() + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) throw TlsKitError("Cannot write \"" + temp.string() + "\"");
   size_t done = 0;
   while (done < data.size()) {
@@ -94,6 +97,11 @@ void writeAtomically(const fs::path& path, const std::string& data, mode_t mode)
   std::error_code ec;
   fs::rename(temp, path, ec);
   if (ec) throw TlsKitError("Cannot replace \"" + path.string() + "\": " + ec.message());
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 std::string toPem(X509* cert) {
@@ -155,6 +163,14 @@ Cert newCertificate(EVP_PKEY* key, const char* commonName, long days) {
   return cert;
 }
 
+// The names the CA may vouch for: this CA is trusted by clients for the
+// demo server alone, so even a stolen CA key cannot sign for another host.
+std::string permittedNames() {
+  return std::string("critical,permitted;DNS:") + kServerHost + ",permitted;IP:" + kServerIp + "/255.255.255.255";
+}
+
+bool hasNameConstraints(X509* cert) { return X509_get_ext_by_NID(cert, NID_name_constraints, -1) >= 0; }
+
 bool validFor(X509* cert, long days) {
   time_t when = std::time(nullptr) + days * 24 * 3600;
   return X509_cmp_time(X509_get0_notAfter(cert), &when) > 0 && X509_cmp_current_time(X509_get0_notBefore(cert)) < 0;
@@ -197,7 +213,8 @@ CertificateAuthority::CertificateAuthority(const std::filesystem::path& folder)
       ERR_clear_error();
       throw TlsKitError("The CA key \"" + caKeyFile_.string() + "\" does not belong to \"" + caFile_.string() + "\"");
     }
-    if (!validFor(caCert.get(), kRenewBeforeDays)) caCert.reset();
+    // A CA of an earlier version, without name constraints, is replaced too.
+    if (!validFor(caCert.get(), kRenewBeforeDays) || !hasNameConstraints(caCert.get())) caCert.reset();
   }
 
   if (!caCert) {
@@ -207,6 +224,7 @@ CertificateAuthority::CertificateAuthority(const std::filesystem::path& folder)
     addExtension(caCert.get(), caCert.get(), NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
     addExtension(caCert.get(), caCert.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(caCert.get(), caCert.get(), NID_subject_key_identifier, "hash");
+    addExtension(caCert.get(), caCert.get(), NID_name_constraints, permittedNames().c_str());
     if (X509_sign(caCert.get(), caKey.get(), EVP_sha256()) <= 0) fail("Cannot sign the CA certificate");
     writeAtomically(caKeyFile_, toPem(caKey.get()), 0600);
     writeAtomically(caFile_, toPem(caCert.get()), 0644);

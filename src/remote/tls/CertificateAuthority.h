@@ -4,13 +4,15 @@
 
 namespace tonvel {
 
-// A private certificate authority for loopback HTTPS: a self-signed CA and a
-// server certificate for "localhost" and 127.0.0.1 signed by it, kept as PEM
+// A private certificate authority for loopback HTTPS: a self-signed CA,
+// name-constrained to "localhost" and 127.0.0.1 (a client trusting it trusts
+// it for nothing else), and a server certificate for those names signed by
+// it, kept as PEM
 // files in one folder ("ca.pem", "ca-key.pem", "server.pem",
 // "server-key.pem"; keys readable by the owner only).
 //
-// Files from an earlier start are reused. A missing or expired CA is created
-// anew (and with it the server certificate); a server certificate that is
+// Files from an earlier start are reused. A missing or expired CA, or one
+// without the name constraints, is created anew (and with it the server certificate); a server certificate that is
 // missing, expires within 30 days, does not match its key, was not signed by
 // the CA or lacks one of the names is issued anew from the kept CA.
 // Clients trust the CA by naming caFile() as their extra CA file.

@@ -501,8 +501,12 @@ TEST_F(DemoServerTest, EveryRequestIsLoggedWithoutPasswords) {
 }
 
 TEST_F(DemoServerTest, ControlCharactersCannotForgeLogEntries) {
+  // The name travels in the request only: a header cannot carry a line break.
+  Struct<tvRTLoginRequest> request;
+  Credentials{"eve\n2026-01-01 00:00:00.000 B2B Login user=admin result=ok\x1b[2J", "x"}.fill(*request);
+  client().setHeaders("", "");
   Struct<tvRTLoginResponse> response;
-  client().login(Credentials{"eve\n2026-01-01 00:00:00.000 B2B Login user=admin result=ok\x1b[2J", "x"}, response);
+  client().b2b().Login(request, response);
   const auto lines = logLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("user=eve?2026-01-01"), std::string::npos) << lines[0];

@@ -69,6 +69,62 @@ TEST_F(CertificateAuthorityTest, FirstStartCreatesACaAndAServerCertificateItSign
     EXPECT_EQ(fs::status(key).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << key;
 }
 
+// A leaf certificate for `host` signed with the CA's own key.
+std::unique_ptr<X509, X509Free> signWithCaKey(const CertificateAuthority& ca, const fs::path& caKeyFile,
+                                              const char* host) {
+  auto caCert = loadCert(ca.caFile());
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(caKeyFile.c_str(), "rb"), &std::fclose);
+  EVP_PKEY* caKey = file ? PEM_read_PrivateKey(file.get(), nullptr, nullptr, nullptr) : nullptr;
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  std::unique_ptr<X509, X509Free> cert(X509_new());
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 7);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
+  X509_set_pubkey(cert.get(), key);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(cert.get()), "CN", MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>(host), -1, -1, 0);
+  X509_set_issuer_name(cert.get(), X509_get_subject_name(caCert.get()));
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, caCert.get(), cert.get(), nullptr, nullptr, 0);
+  X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, (std::string("DNS:") + host).c_str());
+  X509_add_ext(cert.get(), san, -1);
+  X509_EXTENSION_free(san);
+  X509_sign(cert.get(), caKey, EVP_sha256());
+  EVP_PKEY_free(key);
+  EVP_PKEY_free(caKey);
+  return cert;
+}
+
+int verifyError(const CertificateAuthority& ca, X509* leaf) {
+  auto caCert = loadCert(ca.caFile());
+  std::unique_ptr<X509_STORE, X509Free> store(X509_STORE_new());
+  X509_STORE_add_cert(store.get(), caCert.get());
+  std::unique_ptr<X509_STORE_CTX, X509Free> ctx(X509_STORE_CTX_new());
+  X509_STORE_CTX_init(ctx.get(), store.get(), leaf, nullptr);
+  X509_verify_cert(ctx.get());
+  return X509_STORE_CTX_get_error(ctx.get());
+}
+
+TEST_F(CertificateAuthorityTest, TheCaVouchesForTheLoopbackNamesOnly) {
+  const CertificateAuthority ca(folder);
+  EXPECT_EQ(verifyError(ca, signWithCaKey(ca, folder / "ca-key.pem", "localhost").get()), X509_V_OK);
+  EXPECT_EQ(verifyError(ca, signWithCaKey(ca, folder / "ca-key.pem", "bank.example").get()),
+            X509_V_ERR_PERMITTED_VIOLATION);
+}
+
+TEST_F(CertificateAuthorityTest, KeysAreNeverWrittenThroughAPlantedLink) {
+  fs::create_directories(folder);
+  const fs::path victim = temp.path() / "victim.txt";
+  overwrite(victim, "keep me");
+  fs::create_symlink(victim, folder / "ca-key.pem.tmp");
+  const CertificateAuthority ca(folder);
+  EXPECT_EQ(contents(victim), "keep me");
+  EXPECT_FALSE(fs::is_symlink(folder / "ca-key.pem"));
+  expectServerCertTrustedThroughCa(ca);
+}
+
 TEST_F(CertificateAuthorityTest, LaterStartsReuseTheFiles) {
   const CertificateAuthority first(folder);
   const std::string caPem = contents(first.caFile());
