@@ -12,9 +12,10 @@ namespace tonvel {
 // "server-key.pem"; keys readable by the owner only).
 //
 // Files from an earlier start are reused. A missing or expired CA, or one
-// without the name constraints, is created anew (and with it the server certificate); a server certificate that is
-// missing, expires within 30 days, does not match its key, was not signed by
-// the CA or lacks one of the names is issued anew from the kept CA.
+// without the name constraints, is created anew (and with it the server
+// certificate); a server certificate that is missing, expires within 30
+// days, does not match its key, was not signed by the CA or lacks one of the
+// names is issued anew from the kept CA.
 // Clients trust the CA by naming caFile() as their extra CA file.
 class CertificateAuthority {
 public:
