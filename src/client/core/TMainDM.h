@@ -224,7 +224,9 @@ public:
   // or the open invoices into vtSaldo; false (with an information dialog)
   // for an empty list.
   bool ProcessGetDocList(int32_t DocType, DateTime DateFrom, DateTime DateTo);
-  // Fetches a printed copy into the temporary folder and opens it.
+  // Fetches a printed copy into the user's private folder below the
+  // temporary one and opens it; from a server whose certificate was not
+  // verified only a document type is opened.
   bool ProcessGetDocument(int32_t DocType, int32_t DocVariant, int64_t DocRID);
   // Opens a file or web address in its associated application; with
   // `Alert` a failure shows its error dialog.
