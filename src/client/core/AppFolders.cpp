@@ -1,6 +1,5 @@
 #include "client/core/AppFolders.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,13 +30,12 @@ void InitFolders(const std::string& appDir) {
   Paths() = AppPaths::under(fs::absolute(appDir).lexically_normal().string());
   const AppPaths& p = Paths();
   std::error_code ec;
-  // The program's files (profiles, orders, the log) are the user's alone.
-  for (const auto* dir : {&p.DBDir, &p.LogDir, &p.OrdersDir, &p.LocalDBDir}) {
+  // The program's files (profiles, orders, the log, installers waiting to
+  // be started) are the user's alone.
+  for (const auto* dir : {&p.DBDir, &p.LogDir, &p.OrdersDir, &p.UpdatesDir, &p.LocalDBDir}) {
     fs::create_directories(*dir, ec);
     fs::permissions(*dir, fs::perms::owner_all, ec);
   }
-  // Installers wait there to be started: the folder is the user's alone.
-  ::mkdir(p.UpdatesDir.c_str(), 0700);
   fs::current_path(p.AppDir, ec);
 }
 
