@@ -1,29 +1,29 @@
 #pragma once
-// Holds back the display updates of two tables for one scope, also when the
-// scope is left by an exception; the tables catch up once at the end.
+// Holds back the display updates of some tables for one scope, also when
+// the scope is left by an exception; the tables catch up once at the end.
 //
-// Throws: nothing.
+// Throws: nothing but std::bad_alloc.
 
 #include "store/TCustomMemTable.h"
+
+#include <vector>
 
 namespace tonvel {
 
 class ControlsDisabled {
 public:
-  ControlsDisabled(TCustomMemTable& a, TCustomMemTable& b) : a_(a), b_(b) {
-    a_.DisableControls();
-    b_.DisableControls();
+  template <typename... Tables>
+  explicit ControlsDisabled(TCustomMemTable& first, Tables&... rest) : tables_{&first, &rest...} {
+    for (TCustomMemTable* t : tables_) t->DisableControls();
   }
   ~ControlsDisabled() {
-    b_.EnableControls();
-    a_.EnableControls();
+    for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) (*it)->EnableControls();
   }
   ControlsDisabled(const ControlsDisabled&) = delete;
   ControlsDisabled& operator=(const ControlsDisabled&) = delete;
 
 private:
-  TCustomMemTable& a_;
-  TCustomMemTable& b_;
+  std::vector<TCustomMemTable*> tables_;
 };
 
 } // namespace tonvel

@@ -109,8 +109,8 @@ protected:
       sum += qty;
       whole += baleni * (qty / baleni);
     }
-    dm->BaseTotalAvail = base;
-    dm->PackagingRate = Currency();
+    dm->Totals.BaseTotalAvail = base;
+    dm->Totals.PackagingRate = Currency();
     const int64_t wholeness = (Exact(whole) * Exact(100) / Exact(sum)).round().trunc();
     TMemTable& rabat = dm->vtRabat;
     std::vector<std::pair<int32_t, Currency>> levels;
@@ -120,7 +120,7 @@ protected:
     std::sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [index, rate] : levels) {
       if (index > wholeness) break;
-      dm->PackagingRate = rate;
+      dm->Totals.PackagingRate = rate;
     }
 
     std::vector<ClientLine> lines;
@@ -163,7 +163,7 @@ TEST_F(ServerPricingTest, TheServersPricesAreTheClientsOwn) {
     Struct<tvRTUpdateOrderRequest> request;
     FillLoginRequest(*request, dm->LoginParams, false);
     request->StockID = dm->CurrentStockID;
-    request->BasePriceTotal = dm->BaseTotalAvail;
+    request->BasePriceTotal = dm->Totals.BaseTotalAvail;
     for (const ClientLine& l : lines) {
       tvRTSaleItem& item = request->Items.add();
       item.ID = l.cis;

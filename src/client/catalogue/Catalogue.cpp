@@ -5,6 +5,7 @@
 
 #include "client/catalogue/PriceCalculation.h"
 #include "client/catalogue/PriceFlags.h"
+#include "client/core/ProgressCursor.h"
 #include "common/MessageDialog.h"
 #include "common/SharedHelpers.h"
 #include "store/ControlsDisabled.h"
@@ -21,18 +22,6 @@ using namespace PriceFlags;
 namespace {
 
 bool bit(int32_t flags, int32_t mask) { return (flags & mask) != 0; }
-
-// Runs the progress cursor for one scope.
-class ProgressCursor {
-public:
-  explicit ProgressCursor(TMainDM& dm) : dm_(dm) { dm_.ShowProgress(true); }
-  ~ProgressCursor() { dm_.CloseProgress(); }
-  ProgressCursor(const ProgressCursor&) = delete;
-  ProgressCursor& operator=(const ProgressCursor&) = delete;
-
-private:
-  TMainDM& dm_;
-};
 
 } // namespace
 
@@ -91,25 +80,41 @@ void TMainDM::InitZbo(TCustomMemTable& DataSet) {
   z.CID = c.CID->AsInteger();
 }
 
-void TMainDM::DoProductAfterEdit(TCustomMemTable&) { Zbo.Backup(); }
+// The running total must follow the row being edited, whatever product the
+// working record held before (a hint, a picture or a bulk recalculation may
+// have loaded another one), so the edit remembers its own row.
+void TMainDM::DoProductAfterEdit(TCustomMemTable& DataSet) {
+  InitZbo(DataSet);
+  Zbo.Backup();
+  FEditBackup = {Zbo.Cis, Zbo.OldMnoz, Zbo.OldDisp, true};
+}
 
 void TMainDM::DoProductBeforePost(TCustomMemTable& DataSet) {
-  if (!Zbo.IsUpdated) return;
+  if (!FEditBackup.Pending) return;
+  FEditBackup.Pending = false;
   const TProductColumns& c = ProductColumns.Of(DataSet, CurrentStockField, ZkrFieldName);
-  Zbo.Mnoz = c.Mnoz->AsInteger();
-  Zbo.Disp = c.Disp->AsInteger();
-  const int64_t before = std::min(Zbo.OldMnoz, Zbo.OldDisp);
-  const int64_t after = std::min(Zbo.Mnoz, Zbo.Disp);
-  BaseTotalAvail = BaseTotalAvail - Zbo.Cena1 * before + Zbo.Cena1 * after;
-  Zbo.IsUpdated = false;
+  if (c.Cis->AsInteger() != FEditBackup.Cis) return;
+  const int32_t mnoz = c.Mnoz->AsInteger();
+  // Read like the working record: a row not priced yet has its stock available.
+  const int32_t disp = c.Disp->IsNull() ? (c.Stock ? c.Stock->AsInteger() : 0) : c.Disp->AsInteger();
+  const Currency cena1 = c.Cena1->AsCurrency();
+  const int64_t before = std::min(FEditBackup.Mnoz, FEditBackup.Disp);
+  const int64_t after = std::min(mnoz, disp);
+  Totals.BaseTotalAvail = Totals.BaseTotalAvail - cena1 * before + cena1 * after;
+  if (Zbo.Cis == FEditBackup.Cis) {
+    Zbo.Mnoz = mnoz;
+    Zbo.Disp = disp;
+    Zbo.IsUpdated = false;
+  }
 }
 
 void TMainDM::DoCalcFields(TCustomMemTable& DataSet) {
-  if (&DataSet == &vtProduct || &DataSet == &vtProductLink) {
-    FPriceCalculation->Calculate(DataSet);
-  }
-  // The action-set and goods-free tables get their handlers with those
-  // features; vtBackup carries its own.
+  if (&DataSet == &vtProduct || &DataSet == &vtProductLink) FPriceCalculation->Calculate(DataSet);
+  else if (&DataSet == &vtActionSetSale) DoCalcActionSetSale(DataSet);
+  else if (&DataSet == &vtActionSetItem) DoCalcActionSetItem(DataSet);
+  else if (&DataSet == &vtGoodsFreeItem) DoCalcGoodsFreeItem(DataSet);
+  else if (&DataSet == &vtGoodsFreeGift) DoCalcGoodsFreeGift(DataSet);
+  // vtBackup carries its own handler.
 }
 
 // ---------------------------------------------------------------- product flags

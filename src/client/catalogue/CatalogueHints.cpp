@@ -1,7 +1,9 @@
 // What the catalogue and cart grids show beside a product: the status
-// pictures of the [A], [S] and [C] columns and their hint texts.
+// pictures of the [A], [S] and [C] columns and their hint texts, and the
+// pictures of the action-set and goods-free grids.
 #include "client/core/TMainDM.h"
 
+#include "client/catalogue/ActionRules.h"
 #include "common/LocaleText.h"
 
 namespace tonvel {
@@ -22,7 +24,20 @@ enum : int {
   ImgGoodsFree = 13,
   ImgLowerPriceNotGranted = 14,
   ImgBudgetPrice = 18,
+  // The action tables: reached / all counted, nothing counted, started or
+  // partly counted.
+  ImgActionReached = 0,
+  ImgActionNothing = 1,
+  ImgActionPartly = 3,
 };
+
+void actionStatusImage(TCustomMemTable& DataSet, int& ImageIndex) {
+  switch (DataSet.FieldByName("Status").AsInteger()) {
+  case asStarted: ImageIndex = ImgActionPartly; break;
+  case asReached: ImageIndex = ImgActionReached; break;
+  default: break;
+  }
+}
 
 bool isSaleOut(TMainDM& dm, TCustomMemTable& DataSet) {
   if (dm.Zbo.FlagVypr) return true;
@@ -44,8 +59,49 @@ std::string append(std::string text, std::string_view part) {
 } // namespace
 
 void TMainDM::OnCalcImageIndex(TCustomMemTable& DataSet, std::string_view ColumnName, int& ImageIndex) {
+  if (&DataSet == &vtActionSet || &DataSet == &vtActionSetSale || &DataSet == &vtGoodsFree) {
+    actionStatusImage(DataSet, ImageIndex);
+    return;
+  }
+  if (&DataSet == &vtGoodsFreeGift) {
+    if (ColumnName == "BMP_Akce")
+      ImageIndex = DataSet.FieldByName("Mnoz").AsCurrency() > Currency() ? ImgActionReached : ImgActionNothing;
+    return;
+  }
+  if (&DataSet == &vtActionSetItem || &DataSet == &vtGoodsFreeItem) {
+    TCustomMemTable& action = &DataSet == &vtActionSetItem ? static_cast<TCustomMemTable&>(vtActionSet) : vtGoodsFree;
+    ActionItemImage(DataSet, action, ColumnName, ImageIndex);
+    return;
+  }
   if (&DataSet != &vtProduct && &DataSet != &vtProductOrder) return;
   InitZbo(DataSet);
+  ProductImage(ColumnName, DataSet, ImageIndex);
+}
+
+void TMainDM::ActionItemImage(TCustomMemTable& DataSet, TCustomMemTable& Action, std::string_view ColumnName,
+                              int& ImageIndex) {
+  if (!SyncProductLink(DataSet.FieldByName("Cis").AsInteger(), true, false, false)) return;
+  if (ColumnName == "BMP_Stav") {
+    ProductImage(ColumnName, vtProductLink, ImageIndex);
+    return;
+  }
+  if (ColumnName != "BMP_Akce") return;
+  const int32_t mnoz = DataSet.FieldByName("Mnoz").AsInteger();
+  const int32_t counted = DataSet.FieldByName("UnitCoef").AsInteger() * DataSet.FieldByName("ValidQty").AsInteger();
+  if (mnoz <= 0) {
+    // Missing from a set that needs every product.
+    if (Action.HasCurrentRecord() && HasActionFlag(Action.FieldByName("Flags").AsInteger(), ActionEveryProduct))
+      ImageIndex = ImgActionPartly;
+  } else if (mnoz == counted) {
+    ImageIndex = ImgActionReached;
+  } else if (counted == 0) {
+    ImageIndex = ImgActionNothing;
+  } else {
+    ImageIndex = ImgActionPartly;
+  }
+}
+
+void TMainDM::ProductImage(std::string_view ColumnName, TCustomMemTable& DataSet, int& ImageIndex) {
   const TZbo& z = Zbo;
   if (z.Cis <= 0) return;
   if (ColumnName == "BMP_Akce") {

@@ -189,7 +189,7 @@ void TPriceCalculation::AddQtyText(int32_t Qty, Currency MinValue, Currency Pric
 bool TPriceCalculation::CheckQtyCondition(int32_t Qty, Currency MinValue, Currency ActPrice) {
   const TZbo& zbo = dm_.Zbo;
   const bool qtyMet = Qty <= 1 || zbo.Mnoz >= Qty;
-  const bool valueMet = MinValue <= Currency() || dm_.BaseTotalAvail >= MinValue;
+  const bool valueMet = MinValue <= Currency() || dm_.Totals.BaseTotalAvail >= MinValue;
   if (qtyMet && valueMet) return true;
   if (ActPrice > Currency() && ActPrice < s_.Cena && (s_.CenaX2.isZero() || s_.CenaX2 > ActPrice)) {
     s_.CenaX2 = ActPrice;
@@ -349,7 +349,7 @@ void TPriceCalculation::ApplyPackagingSurcharge() {
   const int32_t q = std::min(zbo.Mnoz, zbo.Disp);
   const int32_t loose = q % zbo.Baleni;
   if (loose <= 0) return;
-  s_.PackagingFee = quotient(mul(mul(s_.Cena.raw(), dm_.PackagingRate.raw()), loose), Percent);
+  s_.PackagingFee = quotient(mul(mul(s_.Cena.raw(), dm_.Totals.PackagingRate.raw()), loose), Percent);
   if (s_.PackagingFee <= Currency()) return;
   // Spread over every available piece of the line.
   s_.Cena = quotient(mul(q, s_.Cena.raw()) + s_.PackagingFee.raw(), q);
@@ -461,6 +461,9 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
       s_.Cena1 = zbo.Cena1;
       s_.Cena2 = zbo.Cena2;
       s_.Cena = zbo.Cena;
+      // The surcharge belongs to the price it was set with (none on a set
+      // price), not to the local price computed beside it.
+      s_.PackagingFee = c.PackagingFee->AsCurrency();
     }
   }
 

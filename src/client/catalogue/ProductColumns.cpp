@@ -30,6 +30,7 @@ TProductColumns resolve(TCustomMemTable& t, const std::string& stockField, const
   c.FlagFZor = f("FlagFZor");
   c.FlagFDen = f("FlagFDen");
   c.FlagTelO = f("FlagTelO");
+  c.Hmotnost = f("Hmotnost");
   c.Stock = stockField.empty() ? nullptr : t.FindField(stockField);
   c.StockSaleOut = stockField.empty() ? nullptr : t.FindField("Vypr" + stockField);
   c.ShortCode = t.FindField(zkrField);

@@ -15,7 +15,7 @@ namespace tonvel {
 struct TProductColumns {
   // Downloaded.
   TField *Cis, *CDo, *Kod, *Druh, *Znacka, *Skupina, *Baleni, *Paleta, *Flagy, *Naz, *Zkr1, *Zkr2, *DPH, *FlagNewP,
-      *FlagVypr, *CenaV1, *CenaV3, *CenaV12, *CenaV13, *CenaSPD, *FlagFZor, *FlagFDen, *FlagTelO;
+      *FlagVypr, *CenaV1, *CenaV3, *CenaV12, *CenaV13, *CenaSPD, *FlagFZor, *FlagFDen, *FlagTelO, *Hmotnost;
   // The stock of the current warehouse and its sale-out flag (nullptr when
   // the table has no such column), and the column shown as short code.
   TField *Stock, *StockSaleOut, *ShortCode;

@@ -3,6 +3,7 @@
 #include "client/core/AppFolders.h"
 #include "client/core/InstanceLock.h"
 #include "client/core/TMainDM.h"
+#include "client/core/UnattendedOrder.h"
 #include "common/AppPaths.h"
 #include "common/DailyLog.h"
 #include "common/MessageDialog.h"
@@ -92,6 +93,7 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
     ::unsetenv("TONVEL_PASSWORD");
   }
   if (!password.empty()) dm.LoginParams.Password = password;
+  if (args.has("Import-Order")) return RunUnattendedOrder(dm, args);
   if (args.has("Export-DB")) return RunDatabaseExport(dm, args);
   return -1;
 }

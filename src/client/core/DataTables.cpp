@@ -124,6 +124,18 @@ void TDataTables::OpenDataTables() {
   AttachCalcHandler(vtGoodsFreeItem);
 
   openFromFile(vtProdText, "ProdText", TGridLayout::glNone);
+
+  // Variants follow their set and items their variant; gifts and condition
+  // products follow their goods-free action. The record filters keep the
+  // actions valid for this customer today.
+  vtActionSetSale.SetMasterSource(&vtActionSet, "RID", "RID");
+  vtActionSetItem.SetMasterSource(&vtActionSetSale, "RID", "RID");
+  vtGoodsFreeGift.SetMasterSource(&vtGoodsFree, "RID", "RID");
+  vtGoodsFreeItem.SetMasterSource(&vtGoodsFree, "RID", "RID");
+  vtActionSet.SetFiltered(true);
+  vtGoodsFree.SetFiltered(true);
+  vtActionSet.First();
+  vtGoodsFree.First();
 }
 
 void TDataTables::OpenBarcodeLink() {

@@ -52,6 +52,7 @@ void TMainDM::DataModuleCreate() {
   Handlers.ProductBeforePost = [this](TCustomMemTable& t) { DoProductBeforePost(t); };
   FPriceCalculation = std::make_unique<TPriceCalculation>(*this);
   Handlers.CalcFields = [this](TCustomMemTable& t) { DoCalcFields(t); };
+  Handlers.ActionFilterRecord = [this](TCustomMemTable& t) { return DoActionFilterRecord(t); };
   CreateRemoteServices();
   GlobalConfig = LoadGlobalConfig(ConfigFileName());
   if (!GlobalConfig->fDocServiceURL.empty()) SetDocServerURL(GlobalConfig->fDocServiceURL);

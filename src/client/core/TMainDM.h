@@ -16,6 +16,12 @@
 #include "client/catalogue/TFilter.h"
 #include "client/server/TSession.h"
 #include "client/catalogue/TZbo.h"
+#include "client/orders/TOrderParam.h"
+#include "client/orders/DelimitedText.h"
+#include "client/orders/TMergePreview.h"
+#include "client/orders/TOrderTotals.h"
+#include "client/orders/TSendOrderDialog.h"
+#include "client/orders/TpOrderHead.h"
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Launcher.h"
@@ -28,7 +34,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tonvel {
 
@@ -154,7 +162,7 @@ public:
   bool ServerTestMode = false;
   // The data check's two ways: the full database download (ProcessGetData
   // unless a replacement is set) and the online recalculation of the cart
-  // (nothing until one is set).
+  // (ProcessUpdateOrder unless a replacement is set).
   std::function<bool()> OnDataCheckDownload;
   std::function<bool()> OnDataCheckRecalc;
 
@@ -245,10 +253,6 @@ public:
   std::string CurrentStockField;
   // Column shown as the product's short code.
   std::string ZkrFieldName = "Zkr2";
-  // Order totals the pricing reads: the order at base prices over the
-  // available pieces, and the packaging surcharge rate in per cent.
-  Currency BaseTotalAvail;
-  Currency PackagingRate;
   TSearchBy SearchBy = SearchByNaz;
   // The product columns of each view, looked up once.
   TProductColumnCache ProductColumns;
@@ -299,6 +303,162 @@ public:
   bool ExportDatabase(int32_t ExportType, int32_t ExportFormat, int32_t ExportSource, int32_t ExportLineType,
                       bool ExportHeader, bool ForceUTF, const std::string& FileName);
 
+  // ---- Action sets and goods-free actions ----
+
+  // The set and item, and the goods-free action and condition product, that
+  // hold the product current in vtProduct (found by the last evaluation).
+  TBookmark ActionSetBM, ActionSetItemBM, GoodsFreeBM, GoodsFreeItemBM;
+  // Evaluates every valid set against the cart and writes the set prices of
+  // reached variants into the cart lines; then refreshes the totals
+  // (ARefreshTotal) and goes back to the set of the bookmarks (SetBM).
+  void ActionSetInit(bool ARefreshTotal, bool SetBM);
+  // Amount and status of the current variant; raises the set's status.
+  void ActionSetRecalc();
+  // Writes the current variant's set prices into the cart lines.
+  void ActionSetUpdateItem();
+  // Positions vtActionSetSale on the current set's last reached variant,
+  // else its first.
+  void ActionSetResetSale();
+  // The condition text of the current variant.
+  std::string GetActionSetDesc();
+  // Evaluates every valid goods-free action (hits, status, amount).
+  void GoodsFreeInit();
+  void GoodsFreeRecalc();
+  std::string GetGoodsFreeDesc();
+  // The record filter of vtActionSet and vtGoodsFree: valid today, for this
+  // customer, and of the current pre-order (or none).
+  bool DoActionFilterRecord(TCustomMemTable& DataSet);
+
+  // ---- Cart and totals ----
+
+  // The order totals, refreshed by RefreshTotal; the pricing reads
+  // BaseTotalAvail and PackagingRate of it.
+  TOrderTotals Totals;
+  // Takes the current line of vtProductOrder (FromOrder) or vtProduct out
+  // of the cart; the server's prices for it are forgotten.
+  void DeleteItem(bool FromOrder);
+  // Pieces in the sale unit (1 piece, 2 package, 3 pallet) of the data
+  // set's current product, at least 1. Throws TonvelError
+  // "[GetSaleUnitQty] Invalid SaleUnitID!" for another unit.
+  int32_t GetSaleUnitQty(int32_t UnitID, TCustomMemTable& DataSet);
+  // The sale unit's name of the current set / goods-free action.
+  std::string GetActionSetSaleUnit(bool Multiple);
+  std::string GetGoodsFreeSaleUnit(bool Multiple);
+  // "<lines> položek".
+  std::string GetItemCountText();
+  // Recomputes the totals when the cart changed since the last refresh (or
+  // always with Force), saves the automatic backup and raises OnRefreshTotal.
+  void RefreshTotal(bool Force);
+  // Reprices every cart line against the current totals, then evaluates
+  // the action sets and refreshes the totals. Force first discards the
+  // prices the server set.
+  void RecalcOrder(bool SetFirst, bool SetBM, bool Force);
+  // Rounds the data set's current line up to whole packages where the
+  // product or the customer requires it; true when it changed the line.
+  bool RoundToWholePackages(TCustomMemTable& DataSet);
+  // False (with the warning) when the discount budget is overdrawn or the
+  // order is too small to use it.
+  bool CheckSaleBudget();
+
+  // ---- Online recalculation and sending ----
+
+  // The head of the order being sent, cleared before each send.
+  TOrderParam OrderParams;
+  // The order the server created on the last send, and when the cart was
+  // last recalculated online.
+  int64_t LastOrderRID = 0;
+  std::string LastOrderNumber;
+  DateTime LastRecalcTime;
+  // The customer and address texts of the header; orders store them.
+  std::string HeaderCompany;
+  std::string HeaderAddress;
+
+  // The cart is not empty, its lines belong to the chosen pre-order, and
+  // (CheckBudget) the budget allows it; each failed check shows its dialog.
+  bool CheckOrder(bool CheckBudget);
+  bool CheckPreOrderItems();
+  bool CheckPreOrderExist();
+  void PreOrderInit(int64_t ID);
+  // The online recalculation of the whole cart, or of vtProduct's current
+  // row only (CurrentRec).
+  bool ProcessUpdateOrder(bool CurrentRec);
+  // Sends the cart as an order; the cart itself stays.
+  bool ProcessSaveOrder();
+  void InitSaleItem(tvRTSaleItem& SaleItem, TCustomMemTable& DataSet);
+  void AssignSaleItem(TCustomMemTable& DataSet, const tvRTSaleItem& SaleItem);
+  // Fills the header texts from the loaded profile.
+  void RefreshHeaderTexts();
+  // The whole send: recalculation, checks, the question, the send-order
+  // dialog, the request, the archive, the template or the draft, and the
+  // emptied cart. True when the order was sent.
+  bool SendOrder(const std::string& OrderRef, TSendOrderDialog& Dialog);
+  // Empties the cart and forgets the order state and the automatic backup.
+  void ResetOrder();
+
+  // ---- Saved orders ----
+
+  // The draft the cart belongs to (0: none).
+  int32_t CurrentBackupID = 0;
+  // Who and when of the last order file loaded.
+  int32_t LoadedOrderCustomerID = 0;
+  int64_t LoadedOrderUserID = 0;
+  DateTime LoadedOrderTime;
+  static constexpr const char* QuickBackupFileName = "AutoBackup.txt";
+
+  // Writes the cart as an order file in OrdersDir (atomically); an empty
+  // FileName is made from the time stamp and OrderID. Throws
+  // std::runtime_error when the file cannot be written.
+  void SaveOrderData(int32_t OrderID, TOrderType OrderType, Currency& OrderTotal, std::string& FileName,
+                     const std::string& OrderDesc);
+  // The cart as a draft or template (file and index row); throws as
+  // SaveOrderData or when the index cannot be written.
+  void SaveOrderBackup(TOrderType OrderType, const std::string& OrderDesc, bool ResetOrderID);
+  // The cart just sent, into the archive; throws as SaveOrderBackup.
+  void SaveOrderHistory(const std::string& OrderDesc);
+  // Writes the cart to the automatic backup when it changed; a failure is
+  // reported and the program goes on.
+  void SaveQuickBackup();
+  // Removes a draft (a template only with Force), or with 0 and Force
+  // every row, from the index. Order files stay.
+  void DeleteBackup(int32_t OrderID, bool Force);
+  // Merges an order file of OrdersDir into the cart; false (reported) when
+  // it cannot be read.
+  bool LoadOrderData(const std::string& FileName, TOrderType& OrderType, std::string& OrderDesc);
+  bool LoadOrderBackup(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc);
+  bool LoadOrderHistory(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc);
+  bool LoadQuickBackup();
+  // Deletes the automatic backup (when the user empties the cart).
+  void DeleteQuickBackup();
+
+  // ---- Merging files into the cart, import and export ----
+
+  // What to do with a product already in the cart: ask, add, keep.
+  enum TMergeDuplicates { MergeAsk, MergeAdd, MergeKeep };
+  // Puts Qty of vtProductLink's current product into the cart (handler on
+  // the link view), with a saved budget price when given.
+  void MergeIntoCartRow(Currency Qty, std::optional<Currency> BudgetPrice, TMergeDuplicates Duplicates);
+  // Previews of an import file and of a saved order file (in OrdersDir):
+  // nothing enters the cart. Throw TonvelError for an unknown format or line
+  // type and an unparsable order file, std::runtime_error for a file that
+  // cannot be read.
+  TMergePreview PreviewImportFile(int32_t ImportFormat, int32_t ImportLineType, bool ImportHeader,
+                                  const std::string& FileName);
+  TMergePreview PreviewOrderFile(const std::string& FileName);
+  // Merges what the preview showed, every duplicate added (or kept); the
+  // number of lines merged.
+  int ApplyMergePreview(const TMergePreview& Preview, bool AddDuplicates);
+  // Imports a delimited text file into the cart, asking about each product
+  // already there; unknown lines go to the error log, which is shown. True
+  // when a line with a positive quantity was taken.
+  bool ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t ImportLineType, bool ImportHeader,
+                   const std::string& FileName);
+  // Writes OrdersDir + "ErrorLog.txt" in the ANSI code page; with Show the
+  // warning and the log itself are shown.
+  void WriteImportErrorLog(const std::vector<std::string>& Lines, bool Show);
+  // Writes the cart (201), the selected draft (202) or sent order (203).
+  bool ExportOrder(int32_t ExportType, int32_t ExportFormat, int32_t ExportSource, int32_t ExportLineType,
+                   bool ExportHeader, bool ForceUTF, const std::string& FileName);
+
 
 
 private:
@@ -309,6 +469,43 @@ private:
   void DownloadUpdate(TRequestType interruptedRequest);
   void LaunchPendingUpdate();
 
+  void DoCalcActionSetSale(TCustomMemTable& DataSet);
+  void DoCalcActionSetItem(TCustomMemTable& DataSet);
+  void DoCalcGoodsFreeItem(TCustomMemTable& DataSet);
+  void DoCalcGoodsFreeGift(TCustomMemTable& DataSet);
+  // Positions vtProductLink on the action line's product for its
+  // calculated fields; false (with the unknown-product name) when absent.
+  bool SyncActionProduct(TCustomMemTable& DataSet, bool ACalcFields);
+  // The counting columns of an action line from the product vtProductLink
+  // holds: unit, quantities, what counts of `Available` pieces, stock.
+  void FillActionLine(TCustomMemTable& DataSet, TCustomMemTable& Action, int32_t Available);
+  // Grid pictures: an action line's stock and counting, a product row
+  // (loaded into Zbo) by its column.
+  void ActionItemImage(TCustomMemTable& DataSet, TCustomMemTable& Action, std::string_view ColumnName, int& ImageIndex);
+  void ProductImage(std::string_view ColumnName, TCustomMemTable& DataSet, int& ImageIndex);
+
+  // One line of an import file.
+  struct TImportLine {
+    int32_t LineNo = 0;
+    std::string Raw;
+    std::string Key;
+    std::optional<Currency> Qty;
+  };
+  std::vector<TImportLine> ReadImportLines(int32_t ImportFormat, bool ImportHeader, const std::string& FileName);
+  // The product an import key names (0: none); positions vtProductLink on it.
+  int32_t FindImportProduct(int32_t ImportLineType, const std::string& Key);
+  void FillMergePreview(TMergePreview& Preview);
+  // The lines of a saved order file as the line format's columns.
+  void ExportOrderDataToCSV(const std::string& OrderFileName, std::span<const std::string> LineFormat,
+                            const TFormatSettings& Settings, std::string& Text);
+
+  // The row an edit of a product view started on, for the running total.
+  struct TEditBackup {
+    int32_t Cis = 0;
+    int32_t Mnoz = 0;
+    int32_t Disp = 0;
+    bool Pending = false;
+  } FEditBackup;
   std::unique_ptr<TPriceCalculation> FPriceCalculation;
   std::unique_ptr<TRemoteService> FRemoteService;
   std::unique_ptr<TRemoteService> FDocumentService;

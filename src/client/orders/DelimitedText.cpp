@@ -178,4 +178,16 @@ void SaveExportFile(const std::string& fileName, std::string_view utf8Text, bool
   }
 }
 
+std::vector<std::string> ImportErrorLogHead(std::string_view fileName, const TFormatSettings& settings,
+                                            int32_t lineType, bool header) {
+  return {"Tonvel Client TARVO - Chybový protokol pro import objednávky ze souboru \"" + std::string(fileName) + "\"",
+          "Typ importu: CSV, Formát řádku: " + LineDescription(LineFormat(lineType)) + ", Oddělovače: " +
+              std::string(settings.Description) + ", Obsahuje záhlaví: " + (header ? "ANO" : "NE")};
+}
+
+std::string ImportErrorLogLine(std::string_view reason, std::string_view rawLine) {
+  return DateTime::now().format("d.m.yyyy h:nn:ss") + " >> " + std::string(reason) + " - záznam [" +
+         std::string(rawLine) + "] nebyl zpracován!";
+}
+
 } // namespace tonvel

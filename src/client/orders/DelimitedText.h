@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tonvel {
 
@@ -80,6 +81,12 @@ inline constexpr int32_t ExportTypeDatabaseCSV = 30;
 void AddValueToLine(std::string& line, TFieldType fieldType, const Variant& value, const TFormatSettings& settings);
 // The same for the value of a field in its table's current record.
 void AddValueToLine(std::string& line, const TField& field, const TFormatSettings& settings);
+
+// The two head lines of the import error log, and one line for a record
+// that was not taken.
+std::vector<std::string> ImportErrorLogHead(std::string_view fileName, const TFormatSettings& settings,
+                                            int32_t lineType, bool header);
+std::string ImportErrorLogLine(std::string_view reason, std::string_view rawLine);
 
 // Line end of every export file.
 inline constexpr std::string_view ExportLineBreak = "\r\n";

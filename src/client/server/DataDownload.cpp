@@ -155,8 +155,8 @@ bool TMainDM::ProcessGetData() {
   }
   RefreshData();
   InitProductFlags();
-  // The online recalculation of the whole cart follows here once the
-  // order exchange exists.
+  // The cart is priced by the server against the new data at once.
+  ProcessUpdateOrder(false);
   return true;
 }
 

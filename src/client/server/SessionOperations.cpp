@@ -224,6 +224,7 @@ void TMainDM::CheckData() {
   AlertDisabled = true;
   if (IsProductDataFresh(DateTime::now())) {
     if (OnDataCheckRecalc) OnDataCheckRecalc();
+    else ProcessUpdateOrder(false);
   } else if (OnDataCheckDownload) {
     OnDataCheckDownload();
   } else {

@@ -414,7 +414,8 @@ void DemoDataGenerator::ActionSets() {
   static constexpr const char* themes[] = {"Maliar", "Fasáda", "Drevo", "Kov", "Dielňa", "Jar", "Leto", "Domov",
                                            "Terasa", "Renovácia", "Kúpeľňa", "Garáž"};
   static constexpr const char* unitPlural[] = {"", "KUSŮ", "BALENÍ", "PALET"};
-  const int count = std::clamp(data_.options_.ProductCount / 250, 10, 400);
+  const int count = data_.options_.ActionSetCount > 0 ? data_.options_.ActionSetCount
+                                                      : std::clamp(data_.options_.ProductCount / 250, 10, 400);
   const size_t productCount = products_.size();
 
   set.BeginBatch();
@@ -528,7 +529,8 @@ void DemoDataGenerator::GoodsFree() {
   static constexpr const char* themes[] = {"Štetec zdarma", "Páska k farbe", "Valček k balíku", "Darček k lazúre",
                                            "Čistič k riedidlu", "Sprej navyše", "Rukavice zdarma", "Špachtľa k tmelu"};
   static constexpr const char* unitPlural[] = {"", "KUSŮ", "BALENÍ", "PALET"};
-  const int count = std::clamp(data_.options_.ProductCount / 400, 10, 250);
+  const int count = data_.options_.GoodsFreeCount > 0 ? data_.options_.GoodsFreeCount
+                                                      : std::clamp(data_.options_.ProductCount / 400, 10, 250);
   const size_t productCount = products_.size();
 
   act.BeginBatch();

@@ -43,6 +43,9 @@ class TMemTable;
 struct DemoDatasetOptions {
   uint64_t Seed = 20260101;
   int ProductCount = 3000;
+  // Action sets and goods-free actions; 0 scales them with the products.
+  int ActionSetCount = 0;
+  int GoodsFreeCount = 0;
   // Reference date of every relative date; zero means DateTime::today().
   DateTime Today;
 };

@@ -64,7 +64,12 @@ DateTime nextShippingDay() {
   }
 }
 
-void fillCustomer(tvRTCustomer& w, const ServiceCustomer& c) {
+bool hasFlag(const ServiceCustomer& c, tvCustomerFlag flag) {
+  return std::find(c.flags.begin(), c.flags.end(), static_cast<std::int32_t>(flag)) != c.flags.end();
+}
+
+// With exportForAll the customer gets the database export right besides its own flags.
+void fillCustomer(tvRTCustomer& w, const ServiceCustomer& c, bool exportForAll) {
   w.CDo = c.cdo;
   w.CD1 = c.cd1;
   w.ICO = c.ico;
@@ -73,6 +78,7 @@ void fillCustomer(tvRTCustomer& w, const ServiceCustomer& c) {
   w.Name = c.name;
   w.Flags.create();
   for (std::int32_t f : c.flags) w.Flags.add(static_cast<tvCustomerFlag>(f));
+  if (exportForAll && !hasFlag(c, tvCustomerFlag_ExportDatabase)) w.Flags.add(tvCustomerFlag_ExportDatabase);
   tvRTPayment& pay = *w.Payment;
   pay.NoShippingFee = c.noShippingFee;
   pay.ShippingEnabled = c.shippingEnabled;
@@ -151,6 +157,42 @@ std::optional<std::int32_t> variantCustomer(const RemoteVariant& v) {
   return std::nullopt;
 }
 
+// The warehouse a request names; a request that names none (0) means the
+// first, the client's own. Nothing for an unknown warehouse.
+const ServiceWarehouse* findWarehouse(const DemoServiceData& data, std::int32_t stockId) {
+  if (stockId == 0) return data.warehouses.empty() ? nullptr : &data.warehouses.front();
+  for (const ServiceWarehouse& w : data.warehouses)
+    if (w.stockId == stockId) return &w;
+  return nullptr;
+}
+
+std::string unknownWarehouseText(std::int32_t stockId) {
+  return "Sklad " + std::to_string(stockId) + " neexistuje, objednávku nelze pro něj zpracovat.";
+}
+
+StoredPriceInfo storedPriceInfo(const tvRTPriceInfo& p) {
+  StoredPriceInfo s;
+  s.basePrice = p.BasePrice;
+  s.salePrice = p.SalePrice;
+  s.finalPrice = p.FinalPrice;
+  s.budgetPrice = p.BudgetPrice;
+  s.priceGroupId = p.PriceGroupID;
+  s.priceCalcType = p.PriceCalcType;
+  s.finalPriceType = p.FinalPriceType;
+  s.origFinalPrice = p.OrigFinalPrice;
+  s.isBudgetPrice = p.IsBudgetPrice;
+  s.packagingFee = p.PackagingFee;
+  s.actionRid = p.ActionRID;
+  s.actionType = p.ActionType;
+  s.actionFlags = p.ActionFlags;
+  s.commonFlags = p.CommonFlags;
+  s.discountRid = p.DiscountRID;
+  s.discountFlags = p.DiscountFlags;
+  s.baseDiscountLevel = p.BaseDiscountLevel;
+  s.addedDiscountLevel = p.AddedDiscountLevel;
+  return s;
+}
+
 } // namespace
 
 struct B2BHandler::Caller {
@@ -179,6 +221,11 @@ Struct<tvRTServiceResult> B2BHandler::answer(tvResultType type, const std::strin
 Struct<tvRTServiceResult> B2BHandler::success(const ScenarioSwitches& scenario) {
   if (!scenario.successNotify.empty()) return answer(tvResultType_SuccessNotify, scenario.successNotify);
   return answer(tvResultType_Success, {});
+}
+
+void B2BHandler::refuse(const std::string& text) {
+  record_.result = "exception (" + text + ")";
+  throw RemoteException(ServiceDispatcher::DefaultExceptionClass, text);
 }
 
 Struct<tvRTServiceResult> B2BHandler::scenarioAnswer(const ScenarioSwitches& scenario) {
@@ -271,9 +318,9 @@ Struct<tvRTServiceResult> B2BHandler::Login(const Struct<tvRTLoginRequest>& Logi
   user.ContactName = account->contactName;
   user.PriceCalcMode = account->priceCalcMode;
   user.BudgetEnabled = account->budgetEnabled;
-  fillCustomer(*s.Customer, *customer);
+  fillCustomer(*s.Customer, *customer, sc.exportForAll);
   if (const ServiceCustomer* head = customer->cd1 > 0 ? state_.customer(customer->cd1) : nullptr)
-    fillCustomer(*s.SuperiorCustomer, *head);
+    fillCustomer(*s.SuperiorCustomer, *head, sc.exportForAll);
 
   std::vector<ServiceDiscountRow> discounts;
   for (const ServiceDiscountRow& d : data.discounts)
@@ -558,6 +605,21 @@ Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRe
   if (auto r = enterSession("UpdateOrder", req, sc, caller)) return r;
   if (req.Items.size() > MaxOrderLines) return answer(tvResultType_Error, "Objednávka má příliš mnoho položek.");
   const DemoServiceData& data = state_.data();
+  const ServiceWarehouse* warehouse = findWarehouse(data, req.StockID);
+  if (!warehouse) refuse(unknownWarehouseText(req.StockID));
+
+  // The lines sent need not be the whole cart (CurrentRecord: only the row
+  // the user is on), so the order value and the warehouse come from the
+  // request, as the client totals its cart. Only the whole cart shows its
+  // share of pieces in whole packages: a current-row request is priced
+  // without the surcharge for broken packages. The pre-order is the action
+  // the client names, whatever its mode says.
+  OrderTerms terms;
+  terms.preOrderId = std::max<std::int64_t>(req.PreOrderID, 0);
+  terms.orderValue = req.BasePriceTotal;
+  terms.stockId = warehouse->stockId;
+  terms.stockField = warehouse->fieldName;
+  terms.currentLineOnly = req.CurrentRecord;
 
   // Lines of unknown products are left out: the client skips lines it does not get back.
   std::vector<const tvRTSaleItem*> known;
@@ -567,9 +629,7 @@ Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRe
       known.push_back(&in);
       toPrice.push_back({product, in.Qty});
     }
-  // The client prices by the pre-order action it names, whatever its mode says.
-  const std::vector<PricedLine> prices =
-      state_.pricer().priceOrder(*caller.customer, toPrice, std::max<std::int64_t>(req.PreOrderID, 0));
+  const std::vector<PricedLine> prices = state_.pricer().priceOrder(*caller.customer, toPrice, terms);
   if (prices.size() != known.size()) return answer(tvResultType_Error, "Přepočet objednávky se nezdařil.");
 
   tvRTSaleItems& out = UpdateOrderResponse->Items;
@@ -622,34 +682,70 @@ Struct<tvRTServiceResult> B2BHandler::SaveOrder(const Struct<tvRTSaveOrderReques
   Caller caller;
   if (auto r = enterSession("SaveOrder", req, sc, caller)) return r;
   const ServiceCustomer& customer = *caller.customer;
-  if (std::find(customer.flags.begin(), customer.flags.end(), static_cast<std::int32_t>(tvCustomerFlag_OrderDisabled)) !=
-      customer.flags.end())
+  if (hasFlag(customer, tvCustomerFlag_OrderDisabled))
     return answer(tvResultType_Error, "Objednávání je pro tohoto zákazníka zablokováno.");
-  if (req.Items.empty()) return answer(tvResultType_Error, "Objednávka neobsahuje žádné položky.");
-  if (req.Items.size() > MaxOrderLines) return answer(tvResultType_Error, "Objednávka má příliš mnoho položek.");
 
+  // What the order says is checked whole before anything is stored; a line
+  // the server cannot take is refused with an exception that names it.
+  if (req.Items.empty()) refuse("Objednávka neobsahuje žádné položky.");
+  if (req.Items.size() > MaxOrderLines)
+    refuse("Objednávka má příliš mnoho položek (nejvýše " + std::to_string(MaxOrderLines) + ").");
+  if (!findWarehouse(state_.data(), req.StockID)) refuse(unknownWarehouseText(req.StockID));
+  std::size_t lineNo = 0;
+  for (const tvRTSaleItem& item : req.Items) {
+    ++lineNo;
+    const std::string line = "Položka " + std::to_string(lineNo) + ": ";
+    const ServiceProduct* product = state_.product(item.ID);
+    if (!product) refuse(line + "výrobek " + std::to_string(item.ID) + " není v nabídce.");
+    if (item.Qty <= Currency())
+      refuse(line + "výrobek " + std::to_string(item.ID) + " (" + product->name + ") má neplatné množství " +
+             item.Qty.toString(',') + ", objednat lze jen kladné množství.");
+  }
+
+  // The whole request is kept: head, totals, parameters and every line
+  // with its price make-up.
   StoredOrder order;
   order.cdo = customer.cdo;
   order.userId = caller.session.userId;
   order.username = caller.account->username;
   order.stockId = req.StockID;
   order.orderRef = req.OrderRef;
+  order.salesNoteType = req.SalesNoteType;
   order.salesNote = req.SalesNoteText;
+  order.shippingNoteType = req.ShippingNoteType;
   order.shippingNote = req.ShippingNoteText;
   order.shippingRequired = req.ShippingRequired;
   order.shippingDate = req.ShippingDate;
   order.basePrice = req.BasePrice;
   order.finalPrice = req.FinalPrice;
+  order.shippingFee = req.ShippingFee;
+  order.packagingFee = req.PackagingFee;
+  order.packagingRate = req.PackagingRate;
+  order.itemsQtySum = req.ItemsQtySum;
+  order.itemsQtyWhole = req.ItemsQtyWhole;
+  order.wholenessFactor = req.WholenessFactor;
+  order.budgetAllowed = req.BudgetAllowed;
+  order.budgetApplied = req.BudgetApplied;
+  order.priceCalcMode = req.PriceCalcMode;
+  order.setPreOrder = req.SetPreOrder;
+  order.preOrderId = req.PreOrderID;
+  order.lines.reserve(req.Items.size());
   for (const tvRTSaleItem& item : req.Items) {
-    if (!state_.product(item.ID))
-      return answer(tvResultType_Error, "Výrobek " + std::to_string(item.ID) + " není v nabídce.");
-    if (item.Qty <= Currency())
-      return answer(tvResultType_Error, "Výrobek " + std::to_string(item.ID) + " má neplatné množství.");
-    order.lines.push_back({item.ID, item.Qty, item.Price});
+    StoredOrderLine& l = order.lines.emplace_back();
+    l.productId = item.ID;
+    l.qty = item.Qty;
+    l.price = item.Price;
+    l.itemNote = item.ItemNote;
+    l.limitStatus = item.LimitStatus;
+    if (const tvRTPriceInfo* info = item.PriceInfo.ifPresent()) {
+      l.hasPriceInfo = true;
+      l.priceInfo = storedPriceInfo(*info);
+    }
   }
   const StoredOrder saved = state_.orders().save(std::move(order));
   SaveOrderResponse->ZakRID = DemoServiceState::StoredOrderRidBase + saved.id;
-  SaveOrderResponse->ZakDocID = saved.number;
+  // With --empty-doc-number the client names the order by its record id.
+  SaveOrderResponse->ZakDocID = sc.emptyDocNumber ? std::string() : saved.number;
   return success(sc);
 }
 

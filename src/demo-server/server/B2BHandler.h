@@ -10,9 +10,15 @@
 // The scenario switches come first: a server exception, the invalid-login
 // marker, UpdateRequired and InvalidSession replace any answer.
 //
-// Throws: RemoteException for the scenario's exceptions; OrderStoreError
-// when an order cannot be stored (the dispatcher turns both into an
-// exception message).
+// SaveOrder checks the whole order before it stores anything: ordering
+// blocked for the customer is refused with an Error result; an order
+// without lines, an unknown warehouse, an unknown product or a quantity not
+// above zero with an exception that names the line. UpdateOrder leaves
+// lines of unknown products out of its answer.
+//
+// Throws: RemoteException for the scenario's exceptions and for the orders
+// refused above; OrderStoreError when an order cannot be stored (the
+// dispatcher turns both into an exception message).
 
 #include "demo-server/server/DemoServiceState.h"
 #include "remote/contracts/IB2BService.h"
@@ -64,6 +70,8 @@ public:
 
 private:
   struct Caller;
+  // Refuses the request with an exception message of this text (logged).
+  [[noreturn]] void refuse(const std::string& text);
   // The scenario's answer to any request, or nothing.
   Struct<tvRTServiceResult> scenarioAnswer(const ScenarioSwitches& scenario);
   // The user of the request; a refusal in `refusal` when there is none.

@@ -14,7 +14,8 @@ namespace tonvel {
 
 namespace {
 
-// The warehouse whose stock the recalculation prices by.
+// The warehouse a request that names none is priced for: the client's
+// own (the first of its warehouse list).
 constexpr const char* StockField = "SKL_SBB";
 // Discount rows of everyone with this type hold the surcharge rates for
 // broken packages, by the share of pieces in whole packages.
@@ -58,7 +59,12 @@ Struct<tvRTSessionData> sessionData(const ServiceCustomer& c) {
 // every way out of a request.
 class CartScope {
 public:
-  explicit CartScope(TMainDM& dm) : dm_(dm) { dm_.UseProductLinkCalc(true); }
+  CartScope(TMainDM& dm, std::int32_t stockId, std::string stockField)
+      : dm_(dm), stockId_(dm.CurrentStockID), stockField_(dm.CurrentStockField) {
+    dm_.CurrentStockID = stockId;
+    dm_.CurrentStockField = std::move(stockField);
+    dm_.UseProductLinkCalc(true);
+  }
   ~CartScope() {
     try {
       if (dm_.vtProductLink.IsEditMode()) dm_.vtProductLink.Cancel();
@@ -67,16 +73,20 @@ public:
     } catch (...) {
       // The next request cancels again; nothing more can be done here.
     }
-    dm_.BaseTotalAvail = Currency();
-    dm_.PackagingRate = Currency();
+    dm_.Totals.BaseTotalAvail = Currency();
+    dm_.Totals.PackagingRate = Currency();
     dm_.PreOrderID = 0;
     dm_.PreOrderMode = false;
+    dm_.CurrentStockID = stockId_;
+    dm_.CurrentStockField = stockField_;
   }
   CartScope(const CartScope&) = delete;
   CartScope& operator=(const CartScope&) = delete;
 
 private:
   TMainDM& dm_;
+  std::int32_t stockId_;
+  std::string stockField_;
 };
 
 } // namespace
@@ -94,19 +104,21 @@ ClientPricing::ClientPricing(const DemoServiceData& data, const std::filesystem:
   for (const ServiceTableFile& f : data_.tableFiles) WriteFileAtomically(Paths().DBDir + f.fileName, f.bytes);
   dm_ = std::make_unique<TMainDM>();
   dm_->SkladChanged(StockField);
+  defaultStockId_ = dm_->CurrentStockID;
+  defaultStockField_ = dm_->CurrentStockField;
 }
 
 ClientPricing::~ClientPricing() = default;
 
 PricedLine ClientPricing::price(const ServiceCustomer& customer, const ServiceProduct& product, Currency qty) const {
-  return priceOrder(customer, {{&product, qty}}, 0).front();
+  return priceOrder(customer, {{&product, qty}}, OrderTerms{}).front();
 }
 
 std::vector<PricedLine> ClientPricing::priceOrder(const ServiceCustomer& customer,
                                                   const std::vector<LineToPrice>& lines,
-                                                  std::int64_t preOrderId) const {
+                                                  const OrderTerms& terms) const {
   std::lock_guard lock(mutex_);
-  return priceLocked(customer, lines, preOrderId);
+  return priceLocked(customer, lines, terms);
 }
 
 void ClientPricing::useCustomer(const ServiceCustomer& customer) const {
@@ -138,26 +150,31 @@ void ClientPricing::useCustomer(const ServiceCustomer& customer) const {
 
 std::vector<PricedLine> ClientPricing::priceLocked(const ServiceCustomer& customer,
                                                    const std::vector<LineToPrice>& lines,
-                                                   std::int64_t preOrderId) const {
+                                                   const OrderTerms& terms) const {
   TMainDM& dm = *dm_;
   useCustomer(customer);
-  CartScope cart(dm);
+  // The warehouse of the request, as if the client had chosen it: actions
+  // and sale-outs of that warehouse, and its stock column.
+  CartScope cart(dm, terms.stockId > 0 ? terms.stockId : defaultStockId_,
+                 terms.stockField.empty() ? defaultStockField_ : terms.stockField);
+  const std::int64_t preOrderId = std::max<std::int64_t>(terms.preOrderId, 0);
   dm.PreOrderID = preOrderId;
   dm.PreOrderMode = preOrderId > 0;
   TMemTable& link = dm.vtProductLink;
 
-  // The order's totals the prices depend on: its value at base prices over
-  // the available pieces, and the share of pieces in whole packages, which
-  // picks the surcharge rate for broken packages.
-  Currency baseTotalAvail;
+  // The order's totals the prices depend on. Its value at base prices over
+  // the available pieces is the request's: the lines sent need not be the
+  // whole cart. The share of pieces in whole packages, which picks the
+  // surcharge rate for broken packages, is counted over the lines when they
+  // are the whole cart; one line of it cannot tell, and gets no surcharge.
+  const Currency baseTotalAvail = terms.orderValue;
   std::int64_t qtySum = 0;
   std::int64_t qtyWhole = 0;
   for (const LineToPrice& line : lines) {
+    if (terms.currentLineOnly) break;
     const std::int32_t mnoz = pieces(line.qty);
     if (mnoz <= 0 || !dm.SyncProductLink(line.product->cis, false, true, true)) continue;
-    const std::int32_t disp = link.FieldByName(StockField).AsInteger();
     const std::int32_t baleni = std::max(link.FieldByName("Baleni").AsInteger(), 1);
-    baseTotalAvail += link.FieldByName("Cena1").AsCurrency() * static_cast<std::int64_t>(std::min(mnoz, disp));
     qtySum += mnoz;
     qtyWhole += static_cast<std::int64_t>(baleni) * (mnoz / baleni);
   }
@@ -173,8 +190,8 @@ std::vector<PricedLine> ClientPricing::priceLocked(const ServiceCustomer& custom
   std::vector<PricedLine> out;
   out.reserve(lines.size());
   for (const LineToPrice& line : lines) {
-    dm.BaseTotalAvail = baseTotalAvail;
-    dm.PackagingRate = packagingRate;
+    dm.Totals.BaseTotalAvail = baseTotalAvail;
+    dm.Totals.PackagingRate = packagingRate;
     if (!dm.SyncProductLink(line.product->cis, false, true, true)) {
       // Served but not in the goods database: the stand-in price.
       out.push_back(LinePricer::price(customer, *line.product, line.qty));
@@ -183,7 +200,7 @@ std::vector<PricedLine> ClientPricing::priceLocked(const ServiceCustomer& custom
     link.Edit();
     link.FieldByName("Mnoz").SetAsInteger(pieces(line.qty));
     link.Post();
-    dm.BaseTotalAvail = baseTotalAvail;
+    dm.Totals.BaseTotalAvail = baseTotalAvail;
     dm.SyncProductLink(line.product->cis, false, true, true);
 
     PricedLine p;

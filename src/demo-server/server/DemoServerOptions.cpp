@@ -66,6 +66,8 @@ DemoServerOptions DemoServerOptions::parse(const std::vector<std::string>& args)
     } else if (a == "--overdue") o.scenario.overdue = true;
     else if (a == "--delay-ms")
       o.scenario.delayMs = static_cast<std::int32_t>(parseNumber(a, value(), 0, ScenarioSwitches::MaxDelayMs));
+    else if (a == "--empty-doc-number") o.scenario.emptyDocNumber = true;
+    else if (a == "--export-for-all") o.scenario.exportForAll = true;
     else if (a == "--drop-connections")
       o.scenario.dropConnections =
           static_cast<std::int32_t>(parseNumber(a, value(), 0, ScenarioSwitches::MaxDropConnections));
@@ -115,6 +117,11 @@ must handle):
   --delay-ms N          answer every request N ms late (at most 60000)
   --drop-connections N  close the first N connections without answering
                         (at most 1000)
+  --empty-doc-number    SaveOrder answers an empty document number (the order
+                        is still numbered and stored; the client then shows
+                        "RID" and the record id)
+  --export-for-all      every customer account gets the database export right
+                        (its other settings stay)
 
 When ready it prints one line per endpoint:
   B2B <url of the ordering service>
@@ -125,7 +132,11 @@ and serves until SIGINT or SIGTERM. Each request is logged to stderr.
 The online recalculation (UpdateOrder) prices every line as the client
 does: base price, the customer's discounts and individual prices, actions
 with their quantity and order-value conditions, the surcharge for broken
-packages, trade markup and fixed fee, over the order's own totals.
+packages, trade markup and fixed fee. The order value of the conditions
+is the request's BasePriceTotal and the warehouse its StockID; a request for
+the current row only (CurrentRecord) leaves the broken-package surcharge
+out, since one line cannot show the cart's share of whole packages.
+SaveOrder keeps the whole order in orders.sqlite (see the README).
 
 Demo accounts (password = user name):
   demo       customer with database export, discounts, promotions and budget

@@ -2,6 +2,8 @@
 
 #include "demo-server/server/PdfWriter.h"
 
+#include <unordered_map>
+
 namespace tonvel {
 
 namespace {
@@ -51,26 +53,36 @@ std::vector<std::uint8_t> PrintDocument(const ServiceDocument& d, const ServiceC
 
 std::vector<std::uint8_t> PrintReceivedOrder(const StoredOrder& o, const ServiceCustomer& customer,
                                              const DemoServiceData& data) {
+  // The names of the order's products, found in one pass over the goods.
+  std::unordered_map<std::int32_t, const ServiceProduct*> products;
+  for (const StoredOrderLine& l : o.lines) products.emplace(l.productId, nullptr);
+  for (const ServiceProduct& p : data.products)
+    if (const auto it = products.find(p.cis); it != products.end() && !it->second) it->second = &p;
+
   PdfWriter pdf;
   pdf.heading("Objednávka " + o.number);
   pdf.line("Tonvel a.s., Banská Bystrica");
   pdf.blank();
   customerBlock(pdf, customer);
-  pdf.line("Přijato: " + o.created.format("dd.mm.yyyy hh:nn") + "   Objednal: " + o.username);
+  pdf.line("Přijato: " + o.created.format("dd.mm.yyyy hh:nn") + "   Objednal: " + o.username +
+           "   Sklad: " + std::to_string(o.stockId));
   if (!o.orderRef.empty()) pdf.line("Vaše označení: " + o.orderRef);
+  if (o.setPreOrder) pdf.line("Předobjednávka k akci " + std::to_string(o.preOrderId));
   if (o.shippingRequired) pdf.line("Doprava požadována na: " + date(o.shippingDate));
   if (!o.shippingNote.empty()) pdf.line("Poznámka k dopravě: " + o.shippingNote);
   if (!o.salesNote.empty()) pdf.line("Poznámka: " + o.salesNote);
   pdf.blank();
   for (const StoredOrderLine& l : o.lines) {
-    const ServiceProduct* p = nullptr;
-    for (const ServiceProduct& candidate : data.products)
-      if (candidate.cis == l.productId) p = &candidate;
+    const ServiceProduct* p = products[l.productId];
     pdf.line(std::to_string(l.productId) + "  " + (p ? p->name : std::string("?")) + "  " + l.qty.toString(',') +
-             " x " + money(l.price));
+             " x " + money(l.price) + (l.priceInfo.isBudgetPrice ? "  (budget)" : ""));
   }
   pdf.blank();
   pdf.line("Celkem bez slev: " + money(o.basePrice) + "   Celkem: " + money(o.finalPrice));
+  if (o.packagingFee > Currency())
+    pdf.line("Příplatek za načatá balení: " + money(o.packagingFee) + " (" + o.packagingRate.toString(',') + " %)");
+  if (o.shippingFee > Currency()) pdf.line("Doprava: " + money(o.shippingFee));
+  if (o.budgetApplied > Currency()) pdf.line("Uplatněný budget: " + money(o.budgetApplied));
   return pdf.finish();
 }
 

@@ -12,7 +12,7 @@ PricedLine LinePricer::price(const ServiceCustomer& customer, const ServiceProdu
 }
 
 std::vector<PricedLine> LinePricer::priceOrder(const ServiceCustomer& customer, const std::vector<LineToPrice>& lines,
-                                               std::int64_t) const {
+                                               const OrderTerms&) const {
   std::vector<PricedLine> out;
   out.reserve(lines.size());
   for (const LineToPrice& line : lines) out.push_back(price(customer, *line.product, line.qty));

@@ -4,8 +4,9 @@
 // discount, rounded once, line by line.
 //
 // A pricer that needs the whole order (conditions on the order's value,
-// the surcharge for broken packages) overrides priceOrder(); the others
-// override price(). Install one with DemoServiceState::setPricer().
+// the warehouse, the surcharge for broken packages) overrides priceOrder(),
+// which gets what the request says about the order as an OrderTerms; the
+// others override price(). Install one with DemoServiceState::setPricer().
 //
 // Throws nothing but std::bad_alloc (the default pricer); a derived pricer
 // says what it throws.
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tonvel {
@@ -53,6 +55,26 @@ struct LineToPrice {
   Currency qty;
 };
 
+// What a recalculation request says about the order as a whole. The lines
+// sent need not be the whole cart, so the pricer takes these from the
+// request instead of working them out from the lines.
+struct OrderTerms {
+  // The pre-order action the order belongs to; 0 for none.
+  std::int64_t preOrderId = 0;
+  // The order's value at base prices over the available pieces, as the
+  // client totals its cart (the request's BasePriceTotal); the order-value
+  // conditions of actions are met or missed against it.
+  Currency orderValue;
+  // The warehouse of the order (the request's StockID) and the goods
+  // table's column of its stock.
+  std::int32_t stockId = 0;
+  std::string stockField;
+  // Only the line the user is on was sent (the request's CurrentRecord): the
+  // cart's share of pieces in whole packages is unknown, so the surcharge
+  // for broken packages is left out.
+  bool currentLineOnly = false;
+};
+
 class LinePricer {
 public:
   LinePricer() = default;
@@ -62,11 +84,10 @@ public:
 
   virtual PricedLine price(const ServiceCustomer& customer, const ServiceProduct& product, Currency qty) const;
 
-  // The lines of one order, in order, one answer per line. `preOrderId` is
-  // the pre-order action the order belongs to (0 for none). The default
-  // prices each line on its own with price().
+  // The lines of one order, in order, one answer per line, on the terms
+  // of the request. The default prices each line on its own with price().
   virtual std::vector<PricedLine> priceOrder(const ServiceCustomer& customer, const std::vector<LineToPrice>& lines,
-                                             std::int64_t preOrderId) const;
+                                             const OrderTerms& terms) const;
 };
 
 } // namespace tonvel

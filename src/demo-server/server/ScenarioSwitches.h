@@ -1,7 +1,8 @@
 #pragma once
-// The failures and notices the demo server can be told to answer with, so
-// that each case the client must handle can be shown and tested. Set from
-// the command line, or by a test on a running server (DemoServer::setScenario).
+// The failures, notices and variations the demo server can be told to
+// answer with, so that each case the client must handle can be shown and
+// tested. Set from the command line, or by a test on a running server
+// (DemoServer::setScenario).
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,12 @@ struct ScenarioSwitches {
   std::int32_t delayMs = 0;
   // The first connections (this many) are closed without an answer.
   std::int32_t dropConnections = 0;
+  // SaveOrder answers an empty document number (ZakDocID); the order is
+  // still numbered and stored, and the client names it by its record id.
+  bool emptyDocNumber = false;
+  // Every customer logs in with the database export right, whatever else
+  // its account allows.
+  bool exportForAll = false;
 
   // Upper bounds of the numeric switches and texts.
   static constexpr std::int32_t MaxDelayMs = 60000;

@@ -138,7 +138,7 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
        {"20", "20", "15", fptPriceAction, ActionPriceItem | ActionMinimumQuantity, 0, "20", "0", ""}},
       {"an unmet order value",
        [&] {
-         dm->BaseTotalAvail = C("999.99");
+         dm->Totals.BaseTotalAvail = C("999.99");
          addProduct({.CenaV1 = "20", .Mnoz = 1});
          addSaleItem({.Price = "1234.5", .MinValue = "1000"});
          addSaleItem({.RID = 2, .Price = "18", .MinValue = "1000"});
@@ -155,7 +155,7 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
         "Akciová cena 18,00 EUR je platná od minimálnej výšky objednávky 50,00 EUR v základných cenách"}},
       {"quantity and order value",
        [&] {
-         dm->BaseTotalAvail = C("100");
+         dm->Totals.BaseTotalAvail = C("100");
          addProduct({.CenaV1 = "20", .Mnoz = 3});
          addSaleItem({.Price = "17", .Qty = 6, .MinValue = "500"});
        },
@@ -164,7 +164,7 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
         "cenách"}},
       {"the order value reached",
        [&] {
-         dm->BaseTotalAvail = C("1000");
+         dm->Totals.BaseTotalAvail = C("1000");
          addProduct({.CenaV1 = "20", .Mnoz = 1});
          addSaleItem({.Price = "18", .MinValue = "1000"});
        },
@@ -273,7 +273,7 @@ TEST_F(PriceCalculationTest, EveryStepAgainstHandComputedPrices) {
 
 TEST_F(PriceCalculationTest, PackagingSurchargeSpreadsOverTheAvailablePieces) {
   dm->Session.ZdrazitBaleni = true;
-  dm->PackagingRate = C("3");
+  dm->Totals.PackagingRate = C("3");
   addProduct({.Flagy = ProductPackagingSurcharge, .Baleni = 6, .CenaV1 = "10", .Stock = 100, .Mnoz = 8});
   TMemTable& row = priced();
   EXPECT_EQ(row.FieldByName("PackagingFee").AsCurrency(), C("0.6"));
@@ -300,7 +300,7 @@ TEST_F(PriceCalculationTest, PackagingSurchargeSpreadsOverTheAvailablePieces) {
     TearDown();
     SetUp();
     dm->Session.ZdrazitBaleni = v.sessionSurcharge;
-    dm->PackagingRate = C("3");
+    dm->Totals.PackagingRate = C("3");
     addProduct({.Flagy = v.flagy, .Baleni = v.baleni, .CenaV1 = "10", .Stock = v.stock, .Mnoz = v.mnoz});
     EXPECT_EQ(cur(1, "Cena"), C("10"));
     EXPECT_EQ(cur(1, "PackagingFee"), Currency());

@@ -68,8 +68,8 @@ TEST_F(DataDownloadTest, AllThirteenFilesAreWrittenAndTheTablesReopened) {
   ASSERT_TRUE(dm->vtProduct.IsEmpty());
 
   ASSERT_TRUE(dm->ProcessGetData());
-  EXPECT_EQ(dialogs->count(), 0u);
-  EXPECT_EQ(dm->Operation, "Aktualizace databáze");
+  EXPECT_EQ(dialogs->count(), 0u) << "the empty cart's recalculation stays quiet after a download";
+  EXPECT_EQ(dm->Operation, "Přepočet objednávky") << "the download ends with the cart recalculated online";
   for (const auto& [name, bytes] : files) EXPECT_EQ(readFile(dbFile(name)), bytes) << name;
   EXPECT_EQ(dm->vtProduct.RecordCount(), DemoDataset::MinProducts);
   EXPECT_FALSE(dm->vtAltUnit.IsEmpty());

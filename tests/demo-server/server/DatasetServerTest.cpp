@@ -62,6 +62,27 @@ TEST_F(DatasetServerTest, CustomerFlagsFollowTheDemoAccounts) {
   EXPECT_TRUE(HasCustomerFlag(*response->SessionData->Customer, tvCustomerFlag_PromoDisabled));
 }
 
+TEST_F(DatasetServerTest, ExportForAllGivesTheExportRightToEveryDemoCustomer) {
+  Struct<tvRTLoginResponse> response;
+  ASSERT_EQ(client().login(Credentials{"ceny", "ceny"}, response)->ResultType, tvResultType_Success);
+  EXPECT_FALSE(HasCustomerFlag(*response->SessionData->Customer, tvCustomerFlag_ExportDatabase));
+  EXPECT_TRUE(HasCustomerFlag(*response->SessionData->Customer, tvCustomerFlag_CenyIndividual));
+
+  ScenarioSwitches s;
+  s.exportForAll = true;
+  setScenario(s);
+  ASSERT_EQ(client().login(Credentials{"ceny", "ceny"}, response)->ResultType, tvResultType_Success);
+  EXPECT_TRUE(HasCustomerFlag(*response->SessionData->Customer, tvCustomerFlag_ExportDatabase));
+  EXPECT_TRUE(HasCustomerFlag(*response->SessionData->Customer, tvCustomerFlag_CenyIndividual))
+      << "the account keeps its individual prices";
+  for (const DemoAccount& a : dataset().Accounts()) {
+    if (a.LoginType != DemoLoginType::Customer) continue;
+    SCOPED_TRACE(a.Username);
+    ASSERT_EQ(client().login(Credentials{a.Username, a.Username}, response)->ResultType, tvResultType_Success);
+    EXPECT_TRUE(HasCustomerFlag(*response->SessionData->Customer, tvCustomerFlag_ExportDatabase));
+  }
+}
+
 TEST_F(DatasetServerTest, GoodsTablesPricesAndDocumentsComeFromTheDataSet) {
   const Credentials c = client().login("demo", "demo");
   Struct<tvRTGetDataRequest> request;

@@ -96,4 +96,15 @@ private:
 
 inline std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A PDF file with its header, cross-reference table and end marker.
+inline void ExpectValidPdf(const std::vector<std::uint8_t>& bytes) {
+  const std::string pdf = text(bytes);
+  ASSERT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+  const auto startxref = pdf.rfind("startxref\n");
+  ASSERT_NE(startxref, std::string::npos);
+  const std::size_t xref = std::stoul(pdf.substr(startxref + 10));
+  ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+}
+
 } // namespace tonvel::testing

@@ -12,6 +12,8 @@ TEST(DemoServerOptionsTest, DefaultsAreTheClientsPortsOverHttps) {
   EXPECT_FALSE(o.plainHttp);
   EXPECT_FALSE(o.simplePricing) << "the client's own pricing unless asked otherwise";
   EXPECT_FALSE(o.scenario.updateRequired);
+  EXPECT_FALSE(o.scenario.emptyDocNumber);
+  EXPECT_FALSE(o.scenario.exportForAll);
 }
 
 TEST(DemoServerOptionsTest, ReadsEverySwitch) {
@@ -19,7 +21,7 @@ TEST(DemoServerOptionsTest, ReadsEverySwitch) {
       {"--data", "/tmp/x", "--b2b-port", "0", "--doc-port", "0", "--products", "500", "--seed", "7", "--plain-http",
        "--simple-pricing", "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "Hi", "--server-exception",
        "Boom", "--test-mode", "--system-message", "3:Pozor: test", "--overdue", "--delay-ms", "250",
-       "--drop-connections", "3"});
+       "--drop-connections", "3", "--empty-doc-number", "--export-for-all"});
   EXPECT_EQ(o.dataFolder, "/tmp/x");
   EXPECT_EQ(o.b2bPort, 0);
   EXPECT_EQ(o.products, 500);
@@ -38,6 +40,8 @@ TEST(DemoServerOptionsTest, ReadsEverySwitch) {
   EXPECT_TRUE(o.scenario.overdue);
   EXPECT_EQ(o.scenario.delayMs, 250);
   EXPECT_EQ(o.scenario.dropConnections, 3);
+  EXPECT_TRUE(o.scenario.emptyDocNumber);
+  EXPECT_TRUE(o.scenario.exportForAll);
 }
 
 TEST(DemoServerOptionsTest, RefusesBadInputWithTheSwitchNamed) {
@@ -60,7 +64,8 @@ TEST(DemoServerOptionsTest, HelpNamesEverySwitchAndTheDemoAccounts) {
   const std::string help = DemoServerOptions::helpText();
   for (const char* s : {"--data", "--b2b-port", "--doc-port", "--products", "--seed", "--plain-http", "--simple-pricing", "--update-required",
                         "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "--server-exception",
-                        "--test-mode", "--system-message", "--overdue", "--delay-ms", "--drop-connections", "demo",
+                        "--test-mode", "--system-message", "--overdue", "--delay-ms", "--drop-connections",
+                        "--empty-doc-number", "--export-for-all", "demo",
                         "zastupce", "referent", "pobocka", "blokace"})
     EXPECT_NE(help.find(s), std::string::npos) << s;
 }

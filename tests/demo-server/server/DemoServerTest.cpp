@@ -3,7 +3,6 @@
 
 #include "DemoServerFixture.h"
 #include "StreamProbe.h"
-#include "demo-server/server/DemoServiceState.h"
 #include "remote/channel/HttpGet.h"
 #include "remote/channel/TransportError.h"
 #include "remote/contracts/ContractHelpers.h"
@@ -320,130 +319,17 @@ TEST_F(DocumentsTest, ListsByKindAndPeriod) {
   EXPECT_EQ(list(77, DateTime(), DateTime()).first, tvResultType_Error);
 }
 
-void expectValidPdf(const std::vector<std::uint8_t>& bytes) {
-  const std::string pdf = text(bytes);
-  ASSERT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
-  const auto startxref = pdf.rfind("startxref\n");
-  ASSERT_NE(startxref, std::string::npos);
-  const std::size_t xref = std::stoul(pdf.substr(startxref + 10));
-  ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
-  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
-}
-
 TEST_F(DocumentsTest, CopiesArePdfFilesOfTheCustomersOwnDocuments) {
   auto invoice = document(2, OpenInvoiceRid);
   EXPECT_EQ(invoice->DocumentFileName, "Faktura-FV2026-000010.pdf");
-  expectValidPdf(invoice->DocumentDataStream);
+  ExpectValidPdf(invoice->DocumentDataStream);
   auto statement = document(101, 0);
-  expectValidPdf(statement->DocumentDataStream);
+  ExpectValidPdf(statement->DocumentDataStream);
   EXPECT_NE(text(statement->DocumentDataStream).find("FV2026/000010"), std::string::npos);
 
   document(2, OtherCustomersInvoiceRid, tvResultType_Error);
   document(1, OpenInvoiceRid, tvResultType_Error);  // an invoice is no order
   document(2, 999999, tvResultType_Error);
-}
-
-// --- orders
-
-Struct<tvRTSaleItem> saleItem(std::int32_t id, const char* qty) {
-  Struct<tvRTSaleItem> item;
-  item->ID = id;
-  item->Qty = Currency::parse(qty);
-  item->PriceInfo->FinalPriceType = 3;
-  return item;
-}
-
-TEST_F(DemoServerTest, UpdateOrderPricesLinesAndReportsStockPerWarehouse) {
-  const Credentials c = client().login("demo", "demo");
-  Struct<tvRTUpdateOrderRequest> request;
-  c.fill(*request);
-  request->StockID = 1;
-  request->Items.add(*saleItem(10, "2"));
-  request->Items.add(*saleItem(999, "1"));
-  request->Items.add(*saleItem(30, "1"));
-  Struct<tvRTUpdateOrderResponse> response;
-  ASSERT_EQ(client().b2b().UpdateOrder(request, response)->ResultType, tvResultType_Success);
-  ASSERT_EQ(response->Items.size(), 2u) << "an unknown product is left out";
-  const tvRTSaleItem& first = response->Items[0];
-  EXPECT_EQ(first.ID, 10);
-  EXPECT_EQ(first.PriceInfo->BasePrice, Currency::parse("12.50"));
-  EXPECT_EQ(first.Price, Currency::parse("11.25")) << "10 % off";
-  EXPECT_EQ(first.PriceInfo->FinalPrice, first.Price);
-  EXPECT_EQ(first.PriceInfo->FinalPriceType, 3) << "what the server does not price travels back";
-  ASSERT_EQ(first.StockList.size(), 2u);
-  EXPECT_EQ(first.StockList[0].FieldName, "SKL_SBB");
-  EXPECT_EQ(first.StockList[0].StockDisp, Currency::fromInt(40));
-  EXPECT_EQ(first.StockList[1].StockDisp, Currency::fromInt(5));
-  // 21.0001 less 10 %: 18.90009, rounded once.
-  EXPECT_EQ(response->Items[1].Price, Currency::parse("18.9001"));
-  EXPECT_EQ(response->Items[1].StockList[1].StockDisp, Currency()) << "no figure means no stock";
-}
-
-Struct<tvRTSaveOrderRequest> orderOf(const Credentials& c, std::string ref) {
-  Struct<tvRTSaveOrderRequest> request;
-  c.fill(*request);
-  request->StockID = 1;
-  request->OrderRef = std::move(ref);
-  request->Items.add(*saleItem(10, "2"));
-  request->Items.add(*saleItem(20, "1.5"));
-  request->FinalPrice = Currency::parse("37.485");
-  return request;
-}
-
-TEST_F(DemoServerTest, SaveOrderNumbersOrdersAndKeepsThemAcrossARestart) {
-  Credentials c = client().login("demo", "demo");
-  Struct<tvRTSaveOrderResponse> first;
-  ASSERT_EQ(client().b2b().SaveOrder(orderOf(c, "x'); DROP TABLE orders;--"), first)->ResultType, tvResultType_Success);
-  const std::string year = std::to_string(DateTime::today().decode().year);
-  EXPECT_EQ(first->ZakDocID, year + "/0001");
-  Struct<tvRTSaveOrderResponse> second;
-  ASSERT_EQ(client().b2b().SaveOrder(orderOf(c, "second"), second)->ResultType, tvResultType_Success);
-  EXPECT_EQ(second->ZakDocID, year + "/0002");
-  EXPECT_NE(first->ZakRID, second->ZakRID);
-
-  restartServer();
-  c = client().login("demo", "demo");
-  Struct<tvRTSaveOrderResponse> third;
-  ASSERT_EQ(client().b2b().SaveOrder(orderOf(c, "third"), third)->ResultType, tvResultType_Success);
-  EXPECT_EQ(third->ZakDocID, year + "/0003");
-
-  // The orders received are in the order list and print as PDF.
-  Struct<tvRTGetDocListRequest> list;
-  c.fill(*list);
-  list->DocType = 1;
-  list->DocDateFrom = DateTime::fromDays(DateTime::today().days() - 30);
-  list->DocDateTo = DateTime::today();
-  Struct<tvRTGetDocListResponse> listed;
-  ASSERT_EQ(client().b2b().GetDocList(list, listed)->ResultType, tvResultType_Success);
-  const StreamTable rows = ReadStream(listed->DocListDataSet->DataSetStream);
-  ASSERT_EQ(rows.rows.size(), 4u);
-  EXPECT_EQ(rows.value(3, "Doklad"), year + "/0003");
-
-  Struct<tvRTGetDocumentRequest> copy;
-  c.fill(*copy);
-  copy->DocType = 1;
-  copy->DocRID = first->ZakRID;
-  Struct<tvRTGetDocumentResponse> pdf;
-  ASSERT_EQ(client().b2b().GetDocument(copy, pdf)->ResultType, tvResultType_Success);
-  expectValidPdf(pdf->DocumentDataStream);
-  EXPECT_NE(text(pdf->DocumentDataStream).find("DROP TABLE"), std::string::npos) << "the reference kept as text";
-}
-
-TEST_F(DemoServerTest, SaveOrderRefusesBlockedCustomersEmptyOrdersAndUnknownGoods) {
-  const Credentials blocked = client().login("blokace", "blokace");
-  Struct<tvRTSaveOrderResponse> response;
-  EXPECT_EQ(client().b2b().SaveOrder(orderOf(blocked, "b"), response)->ResultType, tvResultType_Error);
-
-  const Credentials c = client().login("demo", "demo");
-  Struct<tvRTSaveOrderRequest> empty;
-  c.fill(*empty);
-  EXPECT_EQ(client().b2b().SaveOrder(empty, response)->ResultType, tvResultType_Error);
-  auto unknown = orderOf(c, "u");
-  unknown->Items.add(*saleItem(999, "1"));
-  EXPECT_EQ(client().b2b().SaveOrder(unknown, response)->ResultType, tvResultType_Error);
-  auto zero = orderOf(c, "z");
-  zero->Items.add(*saleItem(10, "0"));
-  EXPECT_EQ(client().b2b().SaveOrder(zero, response)->ResultType, tvResultType_Error);
 }
 
 // --- document service and files
@@ -473,7 +359,7 @@ TEST_F(DemoServerTest, DocServiceListsPicturesAndSheetsThatDownload) {
   EXPECT_EQ(png.substr(12, 4), "IHDR");
   // Square, sized to the smaller side of the picture area.
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\xC8\0\0\0\xC8", 8));
-  expectValidPdf(HttpGet(response->DataSheets[0].FileURL, options).body);
+  ExpectValidPdf(HttpGet(response->DataSheets[0].FileURL, options).body);
 
   try {
     HttpGet(server().docUrl().substr(0, server().docUrl().find("/Tonvel")) + "/pictures/999-1.png", options);

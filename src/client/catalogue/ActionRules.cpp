@@ -1,0 +1,35 @@
+#include "client/catalogue/ActionRules.h"
+
+#include "common/LocaleText.h"
+
+namespace tonvel {
+
+int32_t ActionValidQty(int32_t available, int32_t unit, int32_t saleBy) {
+  if (unit < 1 || saleBy < 1) return 0;
+  const int64_t block = static_cast<int64_t>(unit) * saleBy;
+  return static_cast<int32_t>(available / block * saleBy);
+}
+
+TActionOutcome EvaluateActionCondition(Currency need, Currency amount, int64_t minQty, bool everyProduct) {
+  TActionOutcome out;
+  if (need <= Currency() || need > amount) {
+    out.Status = amount > Currency() ? asStarted : asNotStarted;
+    return out;
+  }
+  if (everyProduct) out.Hits = minQty > 0 ? (Exact(amount) / Exact(minQty)).truncate().trunc() : 0;
+  else out.Hits = (Exact(amount) / Exact(need)).truncate().trunc();
+  out.Status = out.Hits >= 1 ? asReached : asStarted;
+  return out;
+}
+
+std::string ActionConditionText(bool byValue, Currency need, const std::string& unitPlural, int32_t saleBy,
+                                bool everyProduct) {
+  std::string text = byValue ? "Akce platí pro odběr zboží za minimálně " + FormatNumber(need, 0) + " EUR."
+                             : "Akce platí pro odběr minimálně " + std::to_string(need.trunc()) + " " + unitPlural + ".";
+  if (saleBy > 1)
+    text += " Odběr zboží možný pouze po ucelených násobcích " + std::to_string(saleBy) + " " + unitPlural + ".";
+  if (everyProduct) text += " Nutno zakoupit všechny položky ze seznamu.";
+  return text;
+}
+
+} // namespace tonvel

@@ -1,0 +1,200 @@
+// The cart against the demo server: online recalculation, the checks that
+// guard it, sending with the send-order dialog scripted, and the archive.
+#include "client/DemoServerFixture.h"
+
+#include "common/AppPaths.h"
+#include "common/MessagePresenter.h"
+
+#include <filesystem>
+
+namespace tonvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The send-order dialog as the user fills it.
+class ScriptedSendDialog final : public TSendOrderDialog {
+public:
+  bool send = true;
+  bool keepAsTemplate = false;
+  TOrderParam params;
+  int shown = 0;
+  bool ShowAsOrder(TOrderParam& p, bool& keep) override {
+    ++shown;
+    p.SalesNoteText = params.SalesNoteText;
+    p.ShippingNoteText = params.ShippingNoteText;
+    keep = keepAsTemplate;
+    return send;
+  }
+};
+
+class OrderServerTest : public test::DemoServerFixture {
+protected:
+  void SetUp() override {
+    DemoServerFixture::SetUp();
+    dm->OnDataCheckRecalc = nullptr;
+  }
+
+  void loginAs(const std::string& user) {
+    ASSERT_TRUE(login(user)) << lastDialogText();
+    dm->SkladChanged("SKL_SBB");
+    dialogs->clear();
+  }
+
+  // A product of the demo catalogue matching `accept`, with stock.
+  int32_t product(const std::function<bool(TMemTable&)>& accept) {
+    TMemTable& t = dm->vtProductLink;
+    for (t.First(); !t.Eof(); t.Next())
+      if (t.FieldByName("SKL_SBB").AsInteger() > 50 && accept(t)) return t.FieldByName("Cis").AsInteger();
+    ADD_FAILURE() << "no such product in the demo data";
+    return 0;
+  }
+
+  void order(int32_t cis, int32_t qty) {
+    TMemTable& t = dm->vtProduct;
+    ASSERT_TRUE(t.Locate("Cis", {Variant(cis)}));
+    t.Edit();
+    t.FieldByName("Mnoz").SetAsInteger(qty);
+    t.Post();
+  }
+
+  TMemTable& line(int32_t cis) {
+    EXPECT_TRUE(dm->vtProductOrder.Locate("Cis", {Variant(cis)}));
+    return dm->vtProductOrder;
+  }
+};
+
+TEST_F(OrderServerTest, RecalculationRoundsToWholePackagesAndTakesTheServersPrices) {
+  loginAs("demo");
+  const int32_t cis = product([](TMemTable& t) {
+    return t.FieldByName("Baleni").AsInteger() == 6 && (t.FieldByName("Flagy").AsInteger() & (1 << 5));
+  });
+  order(cis, 13);
+  ASSERT_TRUE(dm->ProcessUpdateOrder(false)) << lastDialogText();
+  ASSERT_EQ(dialogs->count(), 1u) << lastDialogText();
+  EXPECT_EQ(dialogs->last().instruction, "Proběhla kontrola ucelených balení!");
+  EXPECT_EQ(dialogs->last().content, "U 1 položek bylo množství zaokrouhleno směrem nahoru na ucelená balení.");
+  EXPECT_EQ(line(cis).FieldByName("Mnoz").AsInteger(), 18);
+  EXPECT_GE(line(cis).FieldByName("CID").AsInteger(), dm->DataChangeID) << "marked as the server's price";
+  EXPECT_GT(line(cis).FieldByName("Cena").AsCurrency(), Currency());
+  EXPECT_NE(dm->LastRecalcTime, DateTime());
+  EXPECT_EQ(served("UpdateOrder"), 1u);
+}
+
+TEST_F(OrderServerTest, ABudgetLineKeepsItsPriceAndOnlyTheReferenceMoves) {
+  loginAs("demo");
+  const int32_t cis = product([](TMemTable& t) { return t.FieldByName("Baleni").AsInteger() <= 1; });
+  order(cis, 2);
+  TMemTable& t = line(cis);
+  t.Edit();
+  t.FieldByName("Cena").SetAsCurrency(Currency::parse("0.5"));
+  t.FieldByName("BudgetPriceApplied").SetAsBoolean(true);
+  t.Post();
+  dm->Session.SaleBudgetEnabled = true;
+  ASSERT_TRUE(dm->ProcessUpdateOrder(false)) << lastDialogText();
+  EXPECT_EQ(line(cis).FieldByName("Cena").AsCurrency(), Currency::parse("0.5"));
+  EXPECT_GT(line(cis).FieldByName("OrigFinalPrice").AsCurrency(), Currency::parse("0.5"));
+}
+
+TEST_F(OrderServerTest, AnEmptyCartBlocksBothRequestsAndTheCurrentRowNeedsNoCart) {
+  loginAs("demo");
+  EXPECT_FALSE(dm->ProcessUpdateOrder(false));
+  EXPECT_FALSE(dm->ProcessSaveOrder());
+  ASSERT_EQ(dialogs->count(), 2u);
+  EXPECT_EQ(dialogs->last().instruction, "Košík je prázdný!");
+  EXPECT_EQ(dialogs->last().content, "Operace nebude provedena, protože košík je prázdný.");
+
+  dm->AlertDisabled = true;
+  EXPECT_FALSE(dm->ProcessUpdateOrder(false));
+  EXPECT_EQ(dialogs->count(), 2u) << "suppressed once";
+  EXPECT_FALSE(dm->AlertDisabled);
+  EXPECT_EQ(served("UpdateOrder") + served("SaveOrder"), 0u);
+
+  // The row the user is on is recalculated alone, without the cart check.
+  const int32_t cis = product([](TMemTable&) { return true; });
+  ASSERT_TRUE(dm->vtProduct.Locate("Cis", {Variant(cis)}));
+  EXPECT_TRUE(dm->ProcessUpdateOrder(true)) << lastDialogText();
+  EXPECT_EQ(served("UpdateOrder"), 1u);
+  EXPECT_EQ(dialogs->count(), 2u);
+}
+
+TEST_F(OrderServerTest, APreOrderLineOutsideTheActionBlocksSendingAndIsSelected) {
+  loginAs("demo");
+  const int32_t a = product([](TMemTable&) { return true; });
+  order(a, 1);
+  dm->PreOrderMode = true;
+  dm->PreOrderID = 987654;  // no product belongs to it
+  EXPECT_FALSE(dm->ProcessSaveOrder());
+  EXPECT_EQ(dialogs->last().instruction, "Objednávka obsahuje neplatnou položku!");
+  EXPECT_EQ(dm->vtProductOrder.FieldByName("Cis").AsInteger(), a);
+  EXPECT_EQ(served("SaveOrder"), 0u);
+}
+
+TEST_F(OrderServerTest, SendingArchivesTheOrderOpensItsDocumentAndEmptiesTheCart) {
+  loginAs("demo");
+  const int32_t a = product([](TMemTable& t) { return t.FieldByName("Baleni").AsInteger() <= 1; });
+  order(a, 3);
+  dm->SaveOrderBackup(otBackup, "Koncept", false);
+  const int32_t draft = dm->CurrentBackupID;
+  ScriptedSendDialog dialog;
+  dialog.params.SalesNoteText = "Prosím rýchlo";
+  ASSERT_TRUE(dm->SendOrder("Objednávka 12", dialog)) << lastDialogText();
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_EQ(served("SaveOrder"), 1u);
+  EXPECT_EQ(dm->vtProductOrder.RecordCount(), 0) << "the cart is emptied";
+  EXPECT_FALSE(fs::exists(fs::path(Paths().OrdersDir) / "AutoBackup.txt"));
+  EXPECT_FALSE(dm->vtBackup.Locate("ID", {Variant(draft)})) << "the draft it came from is gone";
+  ASSERT_EQ(dm->vtHistory.RecordCount(), 1);
+  const std::string number = dm->vtHistory.FieldByName("OrderNumber").AsString();
+  EXPECT_FALSE(number.empty());
+  EXPECT_EQ(dm->vtHistory.FieldByName("Description").AsString(), "Objednávka 12");
+  EXPECT_TRUE(fs::exists(fs::path(Paths().OrdersDir) / dm->vtHistory.FieldByName("FileName").AsString()));
+  bool info = false;
+  for (const auto& m : dialogs->messages()) info = info || m.instruction == "Objednávka úspěšně vytvořena!";
+  EXPECT_TRUE(info);
+  EXPECT_FALSE(launcher->opened().empty()) << "the order's document was opened";
+}
+
+TEST_F(OrderServerTest, ATemplateSurvivesTheSendAndNoMeansNothingIsSent) {
+  loginAs("demo");
+  const int32_t a = product([](TMemTable& t) { return t.FieldByName("Baleni").AsInteger() <= 1; });
+  order(a, 2);
+  ScriptedSendDialog dialog;
+  dialogs->queueAnswer(7);  // "Pokračovat k odeslání?" No
+  EXPECT_FALSE(dm->SendOrder("", dialog));
+  EXPECT_EQ(dialog.shown, 0);
+  EXPECT_EQ(served("SaveOrder"), 0u);
+  EXPECT_EQ(dm->vtProductOrder.RecordCount(), 1);
+
+  dialog.keepAsTemplate = true;
+  ASSERT_TRUE(dm->SendOrder("Týždenná", dialog)) << lastDialogText();
+  ASSERT_EQ(dm->vtBackup.RecordCount(), 1);
+  EXPECT_EQ(dm->vtBackup.FieldByName("OrderType").AsInteger(), otTemplate);
+  EXPECT_EQ(dm->vtBackup.FieldByName("Description").AsString(), "Týždenná");
+}
+
+TEST_F(OrderServerTest, AnEmptyDocumentNumberBecomesTheRecordNumber) {
+  ScenarioSwitches scenario;
+  scenario.emptyDocNumber = true;
+  startServer(60, scenario);
+  dm->SetServerURL(server->b2bUrl());
+  loginAs("demo");
+  order(product([](TMemTable& t) { return t.FieldByName("Baleni").AsInteger() <= 1; }), 1);
+  ASSERT_TRUE(dm->ProcessUpdateOrder(false)) << lastDialogText();
+  dm->OrderParams.Reset();
+  ASSERT_TRUE(dm->ProcessSaveOrder()) << lastDialogText();
+  ASSERT_GT(dm->LastOrderRID, 0);
+  EXPECT_EQ(dm->LastOrderNumber, "RID" + std::to_string(dm->LastOrderRID));
+}
+
+TEST_F(OrderServerTest, AFreshDatabaseAtLoginRecalculatesTheCartOnline) {
+  loginAs("demo");
+  const int32_t a = product([](TMemTable&) { return true; });
+  order(a, 2);
+  const size_t before = served("UpdateOrder");
+  ASSERT_TRUE(login("demo")) << lastDialogText();
+  EXPECT_EQ(served("UpdateOrder"), before + 1);
+}
+
+} // namespace
+} // namespace tonvel
