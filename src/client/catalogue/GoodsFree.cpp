@@ -21,7 +21,9 @@ bool ofCurrentAction(TCustomMemTable& row, TCustomMemTable& action) {
 } // namespace
 
 void TMainDM::DoCalcGoodsFreeItem(TCustomMemTable& DataSet) {
-  if (!ofCurrentAction(DataSet, vtGoodsFree) || !SyncActionProduct(DataSet, true)) return;
+  // Shown lines are priced afresh; counting reads the cart lines as priced
+  // last (a product not in the cart counts nothing at any price).
+  if (!ofCurrentAction(DataSet, vtGoodsFree) || !SyncActionProduct(DataSet, !FCountingGoodsFree)) return;
   // Only what is in stock counts, in pre-order mode too.
   FillActionLine(DataSet, vtGoodsFree, std::min(Zbo.Mnoz, Zbo.Disp));
   DataSet.FieldByName("Cena").SetAsCurrency(Zbo.Cena);
@@ -91,6 +93,11 @@ void TMainDM::GoodsFreeInit() {
   } restore{vtGoodsFreeGift, giftCalc};
   vtGoodsFree.SetFiltered(false);
   vtGoodsFree.SetFiltered(true);
+  FCountingGoodsFree = true;
+  struct Counted {
+    bool& flag;
+    ~Counted() { flag = false; }
+  } counted{FCountingGoodsFree};
   for (vtGoodsFree.First(); !vtGoodsFree.Eof(); vtGoodsFree.Next()) GoodsFreeRecalc();
   vtGoodsFree.First();
   if (!GoodsFreeBM.empty() && vtGoodsFree.BookmarkValid(GoodsFreeBM)) {

@@ -199,7 +199,9 @@ void TDataTables::UseProductLinkCalc(bool enable) {
 
 void TDataTables::UseProductCalc() {
   vtProductLink.SetOnCalcFields({});
-  vtProductLink.SetDefaultIndex(vtProductLink.DefaultIndex());
+  // Setting an index re-sorts the whole view: only when another one is set.
+  if (vtProductLink.IndexFieldNames() != vtProductLink.DefaultIndex())
+    vtProductLink.SetIndexFieldNames(vtProductLink.DefaultIndex());
   AttachCalcHandler(vtProduct);
 }
 

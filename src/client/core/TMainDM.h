@@ -506,6 +506,8 @@ private:
     int32_t Disp = 0;
     bool Pending = false;
   } FEditBackup;
+  // While GoodsFreeInit counts: condition products are not priced again.
+  bool FCountingGoodsFree = false;
   std::unique_ptr<TPriceCalculation> FPriceCalculation;
   std::unique_ptr<TRemoteService> FRemoteService;
   std::unique_ptr<TRemoteService> FDocumentService;
