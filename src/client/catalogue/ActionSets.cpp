@@ -87,29 +87,35 @@ void TMainDM::FillActionLine(TCustomMemTable& DataSet, TCustomMemTable& Action, 
   DataSet.FieldByName("Disp").SetAsCurrency(Currency::fromInt(z.Disp));
 }
 
+TMainDM::TActionCount TMainDM::CountActionLines(TMemTable& Action, TMemTable& Lines, bool ByValue, TBookmark& ActionBM,
+                                                TBookmark& LineBM) {
+  const int32_t productCis = vtProduct.HasCurrentRecord() ? vtProduct.FieldByName("Cis").AsInteger() : 0;
+  TActionCount count;
+  TField& cis = Lines.FieldByName("Cis");
+  TField& validQty = Lines.FieldByName("ValidQty");
+  TField& unitCoef = Lines.FieldByName("UnitCoef");
+  TField& cena = Lines.FieldByName("Cena");
+  Lines.First();
+  while (Lines.DoNext()) {
+    if (ActionBM.empty() && productCis != 0 && cis.AsInteger() == productCis) {
+      ActionBM = Action.GetBookmark();
+      LineBM = Lines.GetBookmark();
+    }
+    const int64_t valid = validQty.AsInteger();
+    count.MinQty = count.Any ? std::min(count.MinQty, valid) : valid;
+    count.Any = true;
+    count.Amount += ByValue ? cena.AsCurrency() * (valid * unitCoef.AsInteger()) : Currency::fromInt(valid);
+  }
+  return count;
+}
+
 void TMainDM::ActionSetRecalc() {
   const Currency need = vtActionSetSale.FieldByName("Qty").AsCurrency();
   const int32_t flags = vtActionSet.FieldByName("Flags").AsInteger();
-  const int32_t productCis = vtProduct.HasCurrentRecord() ? vtProduct.FieldByName("Cis").AsInteger() : 0;
-
-  Currency amount;
-  int64_t minQty = 0;
-  bool first = true;
-  TField& itemCis = vtActionSetItem.FieldByName("Cis");
-  TField& validQty = vtActionSetItem.FieldByName("ValidQty");
-  TField& unitCoef = vtActionSetItem.FieldByName("UnitCoef");
-  TField& cena = vtActionSetItem.FieldByName("Cena");
-  vtActionSetItem.First();
-  while (vtActionSetItem.DoNext()) {
-    if (ActionSetBM.empty() && productCis != 0 && itemCis.AsInteger() == productCis) {
-      ActionSetBM = vtActionSet.GetBookmark();
-      ActionSetItemBM = vtActionSetItem.GetBookmark();
-    }
-    const int64_t valid = validQty.AsInteger();
-    minQty = first ? valid : std::min(minQty, valid);
-    first = false;
-    amount += HasActionFlag(flags, SetByValue) ? cena.AsCurrency() * (valid * unitCoef.AsInteger()) : Currency::fromInt(valid);
-  }
+  const TActionCount count =
+      CountActionLines(vtActionSet, vtActionSetItem, HasActionFlag(flags, SetByValue), ActionSetBM, ActionSetItemBM);
+  const Currency amount = count.Amount;
+  const int64_t minQty = count.MinQty;
 
   const TActionOutcome outcome = EvaluateActionCondition(need, amount, minQty, HasActionFlag(flags, ActionEveryProduct));
   const int32_t setStatus = vtActionSetSale.RecNo() <= 1

@@ -43,29 +43,12 @@ void TMainDM::DoCalcGoodsFreeGift(TCustomMemTable& DataSet) {
 void TMainDM::GoodsFreeRecalc() {
   const Currency need = vtGoodsFree.FieldByName("Qty").AsCurrency();
   const int32_t flags = vtGoodsFree.FieldByName("Flags").AsInteger();
-  const int32_t productCis = vtProduct.HasCurrentRecord() ? vtProduct.FieldByName("Cis").AsInteger() : 0;
-
-  Currency amount;
-  int64_t minQty = 0;
-  bool any = false;
-  TField& itemCis = vtGoodsFreeItem.FieldByName("Cis");
-  TField& validQty = vtGoodsFreeItem.FieldByName("ValidQty");
-  TField& unitCoef = vtGoodsFreeItem.FieldByName("UnitCoef");
-  TField& cena = vtGoodsFreeItem.FieldByName("Cena");
-  vtGoodsFreeItem.First();
-  while (vtGoodsFreeItem.DoNext()) {
-    if (GoodsFreeBM.empty() && productCis != 0 && itemCis.AsInteger() == productCis) {
-      GoodsFreeBM = vtGoodsFree.GetBookmark();
-      GoodsFreeItemBM = vtGoodsFreeItem.GetBookmark();
-    }
-    const int64_t valid = validQty.AsInteger();
-    minQty = any ? std::min(minQty, valid) : valid;
-    any = true;
-    amount += HasActionFlag(flags, GoodsFreeByValue) ? cena.AsCurrency() * (valid * unitCoef.AsInteger())
-                                           : Currency::fromInt(valid);
-  }
+  const TActionCount count = CountActionLines(vtGoodsFree, vtGoodsFreeItem, HasActionFlag(flags, GoodsFreeByValue),
+                                              GoodsFreeBM, GoodsFreeItemBM);
+  Currency amount = count.Amount;
+  const int64_t minQty = count.MinQty;
   // Without condition products the order's value decides.
-  if (!any) amount = Totals.FinalTotalAvail;
+  if (!count.Any) amount = Totals.FinalTotalAvail;
 
   TActionOutcome outcome = EvaluateActionCondition(need, amount, minQty, HasActionFlag(flags, ActionEveryProduct));
   if (HasActionFlag(flags, GoodsFreeOneHit)) outcome.Hits = std::min<int64_t>(outcome.Hits, 1);

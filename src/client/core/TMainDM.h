@@ -479,6 +479,16 @@ private:
   // The counting columns of an action line from the product vtProductLink
   // holds: unit, quantities, what counts of `Available` pieces, stock.
   void FillActionLine(TCustomMemTable& DataSet, TCustomMemTable& Action, int32_t Available);
+  // What the lines of the current action count: units (or their value at
+  // the lines' prices), the fewest units of a line, and whether it has
+  // lines; bookmarks of the action and line holding vtProduct's product.
+  struct TActionCount {
+    Currency Amount;
+    int64_t MinQty = 0;
+    bool Any = false;
+  };
+  TActionCount CountActionLines(TMemTable& Action, TMemTable& Lines, bool ByValue, TBookmark& ActionBM,
+                                TBookmark& LineBM);
   // Grid pictures: an action line's stock and counting, a product row
   // (loaded into Zbo) by its column.
   void ActionItemImage(TCustomMemTable& DataSet, TCustomMemTable& Action, std::string_view ColumnName, int& ImageIndex);
