@@ -27,10 +27,12 @@
 #include "common/Launcher.h"
 #include "common/XdgOpenLauncher.h"
 #include "common/ProgressSink.h"
+#include "common/RequestRunner.h"
 #include "remote/channel/TRemoteService.h"
 #include "remote/contracts/FunctionTransport.h"
 #include "remote/contracts/TB2BService_Proxy.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +76,9 @@ public:
   std::function<void()> OnTerminate;
   // How long operations are shown; the windows install theirs.
   std::shared_ptr<ProgressSink> Progress = std::make_shared<NullProgressSink>();
+  // Where server calls run (in place unless the windows install theirs).
+  // Progress reports of a call reach `Progress` on the thread the call runs on.
+  std::shared_ptr<RequestRunner> Runner = std::make_shared<InlineRequestRunner>();
 
   int32_t Ticker = 0;
   DateTime FTimeStamp;
@@ -524,7 +529,7 @@ private:
   std::unique_ptr<FunctionTransport> FB2BTransport;
   std::unique_ptr<TB2BService_Proxy> FB2BProxy;
   std::string FDocServerURL = DefaultDocServerURL;
-  bool FProgressVisible = false;
+  std::atomic<bool> FProgressVisible = false;
   std::string FUpdatePassword;
   std::string FUpdateParams;
   std::string FUpdateMessage;

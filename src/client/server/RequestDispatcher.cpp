@@ -6,6 +6,8 @@
 #include "remote/codec/RemoteException.h"
 #include "remote/contracts/ContractHelpers.h"
 
+#include <exception>
+
 namespace tonvel {
 
 namespace {
@@ -36,13 +38,16 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
   ShowProgress(silent);
   try {
     Struct<tvRTServiceResult> result;
-    try {
-      result = call();
-    } catch (...) {
-      CloseProgress();
-      throw;
-    }
+    std::exception_ptr failure;
+    Runner->run([&] {
+      try {
+        result = call();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
     CloseProgress();
+    if (failure) std::rethrow_exception(failure);
     if (IsResultSuccess(*result)) {
       answer = true;
       if (result->ResultType == tvResultType_SuccessNotify)

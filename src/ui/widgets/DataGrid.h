@@ -1,0 +1,58 @@
+#pragma once
+// The grid every window uses: a table view over a MemTableModel set up the
+// way all of the program's grids are (SetupGrid's modes, columns sized in
+// digit widths from the layout, picture columns, the row and cell
+// selection colours, cell hints and per-cell styles from the window, no
+// editing by typing). Keys the window handles (Enter, Delete, Insert ...)
+// reach it first through keyPressed.
+//
+// Throws: nothing.
+
+#include "ui/models/MemTableModel.h"
+
+#include <QTableView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tonvel {
+
+class DataGrid : public QTableView {
+  Q_OBJECT
+public:
+  // 0: no indicator column; 1: also read-only; 2: also whole rows selected.
+  enum class Mode { Plain = 0, ReadOnly = 1, RowSelect = 2 };
+
+  explicit DataGrid(QWidget* parent = nullptr);
+  ~DataGrid() override;
+
+  // SetupGrid: binds the grid to the view (the grid owns the model).
+  void setupGrid(TCustomMemTable& view, Mode mode);
+  MemTableModel* tableModel() const;
+  // BuildGridColumns: columns from the view's visible fields, widths from
+  // their display widths; with editableOnly only the named fields can be
+  // edited.
+  void buildGridColumns(bool editableOnly = false, std::vector<std::string> editableFields = {});
+  // AddImageColumn: a centred picture column widthChars digits wide.
+  void addImageColumn(const std::string& fieldName, const std::string& title, const std::string& hint,
+                      int widthChars, int position);
+
+  // The view's current row follows the grid and the grid follows the view.
+  int currentRow() const;
+
+signals:
+  // A key pressed in the grid, before the grid handles it; set *handled to
+  // stop the grid's own handling.
+  void keyPressed(QKeyEvent* event, bool* handled);
+  void rowActivated(int row);  // double click
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  struct Private;
+  std::unique_ptr<Private> d_;
+};
+
+} // namespace tonvel
