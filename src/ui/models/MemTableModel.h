@@ -11,18 +11,32 @@
 //
 // While frozen (a server request is running and the data module is in the
 // middle of an operation) the model never touches the table: it answers
-// from the rows it read last and leaves everything else empty.
+// from the rows it read last and leaves everything else empty. The same
+// holds while the view's controls are disabled or it is being edited (then
+// only its current row is read). Cells it could not read are asked for
+// again once reading is possible.
+//
+// The table notifies before its views are up to date, so the model catches
+// up with a change on the next pass of the event loop: row count, rows
+// inserted or removed at the end, the cells, the current row. A change of
+// the table's layout (fields shown, a new structure) rebuilds the columns.
 //
 // Throws: nothing; a row that cannot be read shows empty.
 
 #include "store/TCustomMemTable.h"
 
 #include <QAbstractTableModel>
+#include <QMetaType>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tonvel {
@@ -70,6 +84,7 @@ public:
   std::string fieldName(int column) const;
   int columnWidthChars(int column) const;
   int columnMinWidthChars(int column) const;
+  int columnMaxWidthChars(int column) const;  // 0: no maximum
   bool isImageColumn(int column) const;
   // The column showing `fieldName` (case-blind), -1 when none.
   int columnOf(std::string_view fieldName) const;
@@ -95,10 +110,62 @@ signals:
 
 private:
   class Observer;
-  struct Column;
-  struct CachedRow;
+  struct Column {
+    TField* field = nullptr;  // null for a picture column
+    std::string fieldName, title, hint;
+    int widthChars = 0, minWidthChars = 0, maxWidthChars = 0;
+    bool numeric = false;
+    bool editable = false;
+  };
+  // All cells of one row, read in one positioning; hints only when asked for.
+  struct CachedRow {
+    std::vector<QVariant> display, edit;
+    std::vector<TCellStyle> style;
+    std::vector<int> image;
+    std::vector<std::optional<QString>> hint;
+  };
+  struct ImageColumnSpec {
+    std::string fieldName, title, hint;
+    int position;
+  };
+  friend class Observer;
+
   TCustomMemTable* view_;
-  // further private members are the implementer's
+  std::unique_ptr<Observer> observer_;
+  std::vector<Column> columns_;
+  std::vector<ImageColumnSpec> imageColumns_;
+  std::vector<std::string> editableFields_;
+  StyleHandler styleHandler_;
+  ImageHandler imageHandler_;
+  HintHandler hintHandler_;
+
+  int rowCount_ = 0;
+  int lastCurrentRow_ = -1;
+  // Rows read, by row number, oldest first in cacheOrder_.
+  mutable std::unordered_map<int, CachedRow> cache_;
+  mutable std::deque<int> cacheOrder_;
+  mutable bool reading_ = false;
+  mutable bool missedReads_ = false;
+  mutable bool retryPosted_ = false;
+  bool settingCurrent_ = false;
+  bool syncing_ = false;
+  // Set by the table's notifications (possibly from another thread).
+  std::atomic<bool> dataDirty_{false}, layoutDirty_{false}, currentDirty_{false}, scrolled_{false},
+      syncPosted_{false};
+
+  void scheduleSync();
+  void sync();
+  void retryMissedReads();
+  void resetColumns();
+  bool canRead() const;
+  const CachedRow* cachedRow(int row) const;
+  std::optional<CachedRow> readRow(int row) const;
+  QString readHint(int row, int column) const;
+  void forgetRows() const;
+  void rememberRow(int row, CachedRow data) const;
+  static void forEachModel(const std::function<void(MemTableModel&)>& f);
 };
 
 } // namespace tonvel
+
+Q_DECLARE_METATYPE(tonvel::TCellStyle)
