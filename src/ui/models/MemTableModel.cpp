@@ -207,17 +207,17 @@ void MemTableModel::setEditableFields(std::vector<std::string> names) {
 
 void MemTableModel::setStyleHandler(StyleHandler handler) {
   styleHandler_ = std::move(handler);
-  forgetRows();
+  refreshAll();
 }
 
 void MemTableModel::setImageHandler(ImageHandler handler) {
   imageHandler_ = std::move(handler);
-  forgetRows();
+  refreshAll();
 }
 
 void MemTableModel::setHintHandler(HintHandler handler) {
   hintHandler_ = std::move(handler);
-  forgetRows();
+  refreshAll();
 }
 
 std::string MemTableModel::fieldName(int column) const {
@@ -318,7 +318,7 @@ void MemTableModel::sync() {
         endInsertRows();
         structural = true;
       }
-      if (rowCount_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount_ - 1, columnCount() - 1));
+      refreshAll();
     } else if (currentDirty_.exchange(false)) {
       const int row = currentRow();
       if (row >= 0 && row < rowCount_) {
@@ -353,7 +353,7 @@ void MemTableModel::retryMissedReads() {
       return;
     }
     missedReads_ = false;
-    if (rowCount_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount_ - 1, columnCount() - 1));
+    refreshAll();
   });
 }
 
@@ -361,6 +361,11 @@ void MemTableModel::retryMissedReads() {
 
 bool MemTableModel::canRead() const {
   return !gFrozen && !reading_ && view_->Active() && !view_->ControlsDisabled();
+}
+
+void MemTableModel::refreshAll() {
+  forgetRows();
+  if (rowCount_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount_ - 1, columnCount() - 1));
 }
 
 void MemTableModel::forgetRows() const {

@@ -162,6 +162,8 @@ private:
   std::optional<CachedRow> readRow(int row) const;
   QString readHint(int row, int column) const;
   void forgetRows() const;
+  // Forgets every row read and tells the views all cells changed.
+  void refreshAll();
   void rememberRow(int row, CachedRow data) const;
   static void forEachModel(const std::function<void(MemTableModel&)>& f);
 };

@@ -1,1 +1,233 @@
-// placeholder
+#include "ui/widgets/DataGrid.h"
+
+#include "ui/widgets/StatusImages.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <map>
+
+namespace tonvel {
+
+namespace {
+
+// GridCellColors: the current row, and its selected cell (every cell when
+// whole rows are selected).
+const QColor SelectedRowColor(0xC0, 0xC0, 0xC0);     // silver
+const QColor SelectedCellColor(0x1E, 0x90, 0xFF);    // RGB (30, 144, 255)
+const QColor SelectedCellTextColor(Qt::white);
+constexpr int CellMargin = 3;   // pixels left and right of a cell's text
+constexpr int RowPadding = 4;   // a row is the font's height and this
+
+QColor StyleColor(int64_t rgb, const QColor& fallback) {
+  return rgb < 0 ? fallback : QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF));
+}
+
+// Paints every cell itself: the window's cell style, then the selection
+// colours on top, then the text or the centred picture.
+class GridCellDelegate final : public QStyledItemDelegate {
+public:
+  GridCellDelegate(DataGrid& grid, bool wholeRow) : QStyledItemDelegate(&grid), grid_(grid), wholeRow_(wholeRow) {}
+  void setWholeRow(bool on) { wholeRow_ = on; }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto style = index.data(MemTableModel::CellStyleRole).value<TCellStyle>();
+    QColor background = StyleColor(style.background, option.palette.color(QPalette::Base));
+    QColor foreground = StyleColor(style.foreground, option.palette.color(QPalette::Text));
+    const QModelIndex current = grid_.currentIndex();
+    if (current.isValid() && current.row() == index.row()) {
+      background = SelectedRowColor;
+      if (wholeRow_ || current.column() == index.column()) {
+        background = SelectedCellColor;
+        foreground = SelectedCellTextColor;
+      }
+    }
+    painter->fillRect(option.rect, background);
+
+    const QVariant image = index.data(MemTableModel::ImageIndexRole);
+    if (image.isValid()) {
+      const QPixmap pixmap = StatusImage(image.toInt());
+      if (!pixmap.isNull()) {
+        const QSize size = pixmap.deviceIndependentSize().toSize().boundedTo(option.rect.size());
+        const QRect target(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
+        painter->drawPixmap(target, pixmap);
+      }
+      return;
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return;
+    QFont font = option.font;
+    font.setBold(style.bold);
+    const QFontMetrics metrics(font);
+    const QRect area = option.rect.adjusted(CellMargin, 0, -CellMargin, 0);
+    const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::AlignVCenter;
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(foreground);
+    painter->drawText(area, static_cast<int>(alignment), metrics.elidedText(text, Qt::ElideRight, area.width()));
+    painter->restore();
+  }
+
+private:
+  DataGrid& grid_;
+  bool wholeRow_;
+};
+
+} // namespace
+
+struct DataGrid::Private {
+  MemTableModel* model = nullptr;  // a child of the grid
+  GridCellDelegate* delegate = nullptr;
+  Mode mode = Mode::Plain;
+  // Picture columns' widths in digits, by field name.
+  std::map<std::string, int> imageWidths;
+  // Column widths from the layout, before stretching to the grid's width.
+  std::vector<int> baseWidths;
+  bool followingView = false;  // the grid moves because the view moved
+  bool applyingWidths = false;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), d_(std::make_unique<Private>()) {
+  d_->delegate = new GridCellDelegate(*this, false);
+  setItemDelegate(d_->delegate);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setAlternatingRowColors(false);
+  setWordWrap(false);
+  setTabKeyNavigation(false);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + RowPadding);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setMinimumSectionSize(8);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+    // The layout's minimum and maximum widths hold when the user drags too.
+    if (d_->applyingWidths || !d_->model) return;
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int min = d_->model->columnMinWidthChars(column) * digit;
+    const int max = d_->model->columnMaxWidthChars(column) * digit;
+    if (min > 0 && size < min) horizontalHeader()->resizeSection(column, min);
+    else if (max > 0 && size > max) horizontalHeader()->resizeSection(column, max);
+  });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) emit rowActivated(index.row());
+  });
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setupGrid(TCustomMemTable& view, Mode mode) {
+  MemTableModel* old = d_->model;
+  d_->mode = mode;
+  d_->imageWidths.clear();
+  d_->model = new MemTableModel(view, this);
+  d_->delegate->setWholeRow(mode == Mode::RowSelect);
+  setSelectionBehavior(mode == Mode::RowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+  setModel(d_->model);
+  delete old;
+  connect(d_->model, &MemTableModel::currentRowChanged, this, [this](int row) {
+    d_->followingView = true;
+    if (row < 0 || row >= d_->model->rowCount()) {
+      selectionModel()->clearCurrentIndex();
+    } else {
+      const int column = std::max(currentIndex().column(), 0);
+      const QModelIndex index = d_->model->index(row, std::min(column, d_->model->columnCount() - 1));
+      selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+      scrollTo(index);
+    }
+    d_->followingView = false;
+    viewport()->update();
+  });
+  connect(d_->model, &QAbstractItemModel::modelReset, this, [this] {
+    applyColumnWidths();
+    emit d_->model->currentRowChanged(d_->model->currentRow());
+  });
+  applyColumnWidths();
+  emit d_->model->currentRowChanged(d_->model->currentRow());
+}
+
+MemTableModel* DataGrid::tableModel() const { return d_->model; }
+
+void DataGrid::buildGridColumns(bool editableOnly, std::vector<std::string> editableFields) {
+  if (!d_->model) return;
+  // An editable-only grid without names has no editable column; the model
+  // reads an empty list as "all", so it gets a name no field has.
+  if (editableOnly && editableFields.empty()) editableFields.emplace_back();
+  if (editableOnly) d_->model->setEditableFields(std::move(editableFields));
+  else d_->model->setEditableFields({});
+}
+
+void DataGrid::addImageColumn(const std::string& fieldName, const std::string& title, const std::string& hint,
+                              int widthChars, int position) {
+  if (!d_->model) return;
+  d_->imageWidths[fieldName] = widthChars;
+  d_->model->addImageColumn(fieldName, title, hint, position);
+}
+
+int DataGrid::currentRow() const { return d_->model ? d_->model->currentRow() : -1; }
+
+void DataGrid::applyColumnWidths() {
+  if (!d_->model) return;
+  const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  d_->baseWidths.clear();
+  for (int c = 0; c < d_->model->columnCount(); ++c) {
+    int chars = d_->model->columnWidthChars(c);
+    if (d_->model->isImageColumn(c)) {
+      const auto it = d_->imageWidths.find(d_->model->fieldName(c));
+      chars = it != d_->imageWidths.end() ? it->second : chars;
+    }
+    d_->baseWidths.push_back(std::max(chars * digit, d_->model->columnMinWidthChars(c) * digit) + 2 * CellMargin);
+  }
+  stretchColumns();
+}
+
+// Column stretching: when the columns are narrower than the grid, the
+// text columns share the rest in proportion to their widths; picture
+// columns keep theirs.
+void DataGrid::stretchColumns() {
+  if (!d_->model || static_cast<int>(d_->baseWidths.size()) != d_->model->columnCount()) return;
+  int total = 0, stretchable = 0;
+  for (int c = 0; c < d_->model->columnCount(); ++c) {
+    total += d_->baseWidths[static_cast<size_t>(c)];
+    if (!d_->model->isImageColumn(c)) stretchable += d_->baseWidths[static_cast<size_t>(c)];
+  }
+  const int spare = viewport()->width() - total;
+  d_->applyingWidths = true;
+  for (int c = 0; c < d_->model->columnCount(); ++c) {
+    const int base = d_->baseWidths[static_cast<size_t>(c)];
+    int width = base;
+    if (spare > 0 && stretchable > 0 && !d_->model->isImageColumn(c)) {
+      width = base + static_cast<int>(static_cast<int64_t>(spare) * base / stretchable);
+    }
+    horizontalHeader()->resizeSection(c, width);
+  }
+  d_->applyingWidths = false;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+  bool handled = false;
+  emit keyPressed(event, &handled);
+  if (handled) {
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (d_->model && !d_->followingView && current.isValid() && current.row() != previous.row())
+    d_->model->setCurrentRow(current.row());
+  // The current row's colours span the whole row.
+  if (current.row() != previous.row()) viewport()->update();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  stretchColumns();
+}
+
+} // namespace tonvel

@@ -10,6 +10,7 @@
 
 #include "ui/models/MemTableModel.h"
 
+#include <QKeyEvent>
 #include <QTableView>
 
 #include <memory>
@@ -49,10 +50,14 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   struct Private;
   std::unique_ptr<Private> d_;
+  void applyColumnWidths();
+  void stretchColumns();
 };
 
 } // namespace tonvel
