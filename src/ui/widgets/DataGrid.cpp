@@ -128,25 +128,27 @@ void DataGrid::setupGrid(TCustomMemTable& view, Mode mode) {
   setSelectionBehavior(mode == Mode::RowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
   setModel(d_->model);
   delete old;
-  connect(d_->model, &MemTableModel::currentRowChanged, this, [this](int row) {
-    d_->followingView = true;
-    if (row < 0 || row >= d_->model->rowCount()) {
-      selectionModel()->clearCurrentIndex();
-    } else {
-      const int column = std::max(currentIndex().column(), 0);
-      const QModelIndex index = d_->model->index(row, std::min(column, d_->model->columnCount() - 1));
-      selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-      scrollTo(index);
-    }
-    d_->followingView = false;
-    viewport()->update();
-  });
+  connect(d_->model, &MemTableModel::currentRowChanged, this, &DataGrid::followView);
   connect(d_->model, &QAbstractItemModel::modelReset, this, [this] {
     applyColumnWidths();
-    emit d_->model->currentRowChanged(d_->model->currentRow());
+    followView(d_->model->currentRow());
   });
   applyColumnWidths();
-  emit d_->model->currentRowChanged(d_->model->currentRow());
+  followView(d_->model->currentRow());
+}
+
+void DataGrid::followView(int row) {
+  d_->followingView = true;
+  if (row < 0 || row >= d_->model->rowCount()) {
+    selectionModel()->clearCurrentIndex();
+  } else {
+    const int column = std::clamp(currentIndex().column(), 0, std::max(d_->model->columnCount() - 1, 0));
+    const QModelIndex index = d_->model->index(row, column);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+  }
+  d_->followingView = false;
+  viewport()->update();
 }
 
 MemTableModel* DataGrid::tableModel() const { return d_->model; }

@@ -58,6 +58,8 @@ private:
   std::unique_ptr<Private> d_;
   void applyColumnWidths();
   void stretchColumns();
+  // Puts the grid's current cell on the view's row (-1: none).
+  void followView(int row);
 };
 
 } // namespace tonvel

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tonvel {
 namespace {
 
@@ -193,6 +195,24 @@ TEST_F(GridFixture, PictureColumnsShowTheStatusPictureCentred) {
   // The picture's own centre pixel lands on the cell's centre.
   EXPECT_EQ(shown.pixelColor(centre), picture.pixelColor(picture.width() / 2, picture.height() / 2));
   EXPECT_EQ(CellColour(6, 1), grid.palette().color(QPalette::Base));  // no picture: empty cell
+}
+
+TEST(StatusImages, EveryPictureTheDataModuleNamesAndTheLegend) {
+  for (int index = -1; index <= 20; ++index) {
+    const bool named = std::set<int>{0, 1, 3, 4, 5, 6, 8, 11, 12, 13, 14, 18}.count(index) > 0;
+    EXPECT_EQ(HasStatusImage(index), named) << index;
+    EXPECT_EQ(!StatusImage(index).isNull(), named) << index;
+    if (named) {
+      EXPECT_EQ(StatusImage(index).size(), QSize(16, 16)) << index;
+    }
+  }
+  // Legend items 1..5: in stock, not the whole quantity, not in stock,
+  // waits for the central warehouse, waits but not the whole quantity.
+  const int legendPictures[] = {0, 3, 1, 4, 5};
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_EQ(LegendImage(n).toImage(), StatusImage(legendPictures[n - 1]).toImage()) << n;
+  EXPECT_TRUE(LegendImage(0).isNull());
+  EXPECT_TRUE(LegendImage(6).isNull());
 }
 
 } // namespace
