@@ -1,8 +1,13 @@
+// The core's headers come before Qt's: Qt's keyword macros (slots,
+// signals, emit) would rewrite names inside them.
+#include "client/core/TMainDM.h"
+
 #include "ui/LoginWindow.h"
 
 #include "common/MessageDialog.h"
 #include "common/TextTrim.h"
 #include "common/TonvelError.h"
+#include "ui/widgets/BalloonHint.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QAbstractItemView>
@@ -21,7 +26,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolTip>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -142,6 +146,7 @@ LoginWindow::LoginWindow(TMainDM& dm, QWidget* parent) : QDialog(parent), dm_(dm
   resize(880, 600);
   setMinimumSize(720, 500);
 
+  Balloon = new BalloonHint(this);
   QueryTimer = named(new QTimer(this), "QueryTimer");
   QueryTimer->setSingleShot(true);
   QueryTimer->setInterval(QueryDelayMs);
@@ -521,21 +526,23 @@ bool LoginWindow::ValidateReferent(bool copy) {
   LocalParams.Username = trimmedText(eRefUsername);
   LocalParams.Password = trimmedText(eRefPassword);
   if (!LocalParams.Username.empty() && !LocalParams.Password.empty()) {
-    if (copy) {
-      TLoginParams& params = dm_.LoginParams;
-      params.CDo = LocalParams.CDo;
-      params.UserID = LocalParams.UserID;
-      params.Username = LocalParams.Username;
-      params.Password = LocalParams.Password;
-      params.SetDefault = false;
-      params.SavePassword = false;
-      params.OfflineLogin = false;
-    }
+    if (copy) CopyLocalParams();
     return true;
   }
   WarnEmptyCredentials();
   (LocalParams.Username.empty() ? eRefUsername : eRefPassword)->setFocus();
   return false;
+}
+
+void LoginWindow::CopyLocalParams() {
+  TLoginParams& params = dm_.LoginParams;
+  params.CDo = LocalParams.CDo;
+  params.UserID = LocalParams.UserID;
+  params.Username = LocalParams.Username;
+  params.Password = LocalParams.Password;
+  params.SetDefault = false;
+  params.SavePassword = false;
+  params.OfflineLogin = false;
 }
 
 void LoginWindow::UpdateReferentState() {
@@ -568,15 +575,8 @@ void LoginWindow::butRefContinueClick() {
   LocalParams.CDo = list.FieldByName("CDo").AsInteger();
   LocalParams.UserID = list.FieldByName("UID").AsLargeInt();
   if (LocalParams.CDo <= 0 || LocalParams.UserID <= 0) return;
-  TLoginParams& params = dm_.LoginParams;
-  params.CDo = LocalParams.CDo;
-  params.UserID = LocalParams.UserID;
-  params.Username = LocalParams.Username;
-  params.Password = LocalParams.Password;
-  params.SetDefault = false;
-  params.SavePassword = false;
-  params.OfflineLogin = false;
-  params.NewLoginType = true;
+  CopyLocalParams();
+  dm_.LoginParams.NewLoginType = true;
   accept();
 }
 
@@ -585,7 +585,8 @@ void LoginWindow::eBazSearchChange(const QString& text) {
   LastSearch = text;
   if (!text.isEmpty()) QueryTimer->start();
   if (chFulltextBaz->isChecked() && text.trimmed().size() < FulltextMinLength)
-    ShowBalloonHint(eBazSearch, QString::fromUtf8("Nápověda"), QString::fromUtf8("Pro fulltext zadejte alespoň 3 znaky"));
+    Balloon->ShowBalloonHint(eBazSearch, QString::fromUtf8("Nápověda"),
+                             QString::fromUtf8("Pro fulltext zadejte alespoň 3 znaky"), true);
 }
 
 void LoginWindow::QueryTimerOnTimer() {
@@ -650,9 +651,5 @@ void LoginWindow::WarnEmptyCredentials() {
                     "Přihlaste se svým jménem a heslem a opakujte požadavek znovu.", LoginOperation);
 }
 
-void LoginWindow::ShowBalloonHint(QWidget* control, const QString& title, const QString& text) {
-  QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())),
-                     QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped()), control);
-}
 
 } // namespace tonvel

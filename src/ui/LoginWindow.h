@@ -15,7 +15,7 @@
 // Throws: nothing; every handler catches its own errors and reports them
 // through the message dialogs.
 
-#include "client/core/TMainDM.h"
+#include "client/server/LoginParams.h"
 
 #include <QDialog>
 
@@ -33,7 +33,9 @@ class QTimer;
 
 namespace tonvel {
 
+class BalloonHint;
 class DataGrid;
+class TMainDM;
 
 class LoginWindow : public QDialog {
   Q_OBJECT
@@ -92,6 +94,9 @@ private:
   // they go into LoginParams. Warns and focuses the missing field when one
   // is empty.
   bool ValidateReferent(bool copy);
+  // The staff login of LocalParams into LoginParams, without the options
+  // of a customer login.
+  void CopyLocalParams();
   void UpdateReferentState();
   // The sort and search column of the customer list chosen in coBazSort.
   std::string SortFieldName() const;
@@ -103,8 +108,6 @@ private:
   // the event loop.
   template <typename F>
   void guarded(F&& handler);
-  // The balloon hint at a control.
-  static void ShowBalloonHint(QWidget* control, const QString& title, const QString& text);
 
   TMainDM& dm_;
   TLoginParams LocalParams;
@@ -145,6 +148,7 @@ private:
   QLabel* lLoginTypeText = nullptr;
   QPushButton* butRefContinue = nullptr;
   QTimer* QueryTimer = nullptr;
+  BalloonHint* Balloon = nullptr;
 };
 
 } // namespace tonvel
