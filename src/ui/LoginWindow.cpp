@@ -483,10 +483,13 @@ void LoginWindow::ProcessSearch(bool SetFocus, bool FetchNext, int32_t CDo) {
 
   TMemTable& list = dm_.vtCustomer;
   const SearchScope scope(Searching);
-  // The next page continues from the value of the last row loaded, where
-  // the cursor stands.
-  if (FetchNext && list.Active() && !list.IsEmpty() && list.RecNo() == list.RecordCount())
+  // The next page continues after the last row loaded, where the cursor
+  // stands: from its value and, among customers of that same value, after
+  // its number (a value alone would skip the rest of them).
+  if (FetchNext && list.Active() && !list.IsEmpty() && list.RecNo() == list.RecordCount()) {
     FromValue = list.FieldByName(FieldName).Value();
+    PrimaryKey = list.FieldByName("CDo").Value();
+  }
   if (!ValidateReferent(true)) {
     UpdateReferentState();
     return;

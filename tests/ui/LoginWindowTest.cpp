@@ -69,11 +69,15 @@ protected:
     return window->CheckLogin();
   }
 
+  // Types `text` key by key (letters beyond ASCII too, which keyClicks refuses).
+  static void typeText(QWidget* target, const QString& text) {
+    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), {});
+  }
   void typeInto(const char* name, const QString& text) {
     QLineEdit* e = edit(name);
     e->setFocus();
     e->clear();
-    QTest::keyClicks(e, text);
+    typeText(e, text);
   }
   void click(const char* name) { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
   void clickRow(const char* gridName, int row) {
@@ -397,6 +401,36 @@ TEST_F(LoginWindowTest, ReachingTheEndOfTheListLoadsTheNextPage) {
 
   QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(served("FetchNext"), 2u) << "nothing follows the end";
+}
+
+TEST_F(LoginWindowTest, CustomersOfEqualNameAcrossThePageEndAreAllListed) {
+  open();
+  showReferentPage();
+  typeStaffCredentials();
+  click("butRefLogin");
+  DataGrid* grid = control<DataGrid>("xgCustomer");
+  const int firstPage = grid->model()->rowCount();
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_TRUE(rowsBecome("xgCustomer", static_cast<int>(data().Customers().size())));
+  const auto names = column("xgCustomer", "Fir");
+  const auto numbers = column("xgCustomer", "CDo");
+
+  // A search that makes a page end between two customers of one name.
+  size_t last = 0;
+  for (size_t i = static_cast<size_t>(firstPage); i + 1 < names.size() && !last; ++i)
+    if (names[i] == names[i + 1] && names[i - firstPage].compare(names[i - firstPage + 1], Qt::CaseInsensitive) != 0)
+      last = i;
+  ASSERT_NE(last, 0u) << "the demo list has two customers of one name in reach of a page end";
+  typeInto("eBazSearch", names[last - firstPage + 1]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return served("FetchNext") == 3; }, 5000));
+  ASSERT_EQ(column("xgCustomer", "CDo").back(), numbers[last]) << "the page ends on the first of the two";
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return served("FetchNext") == 4; }, 5000));
+  EXPECT_TRUE(rowsBecome("xgCustomer", static_cast<int>(names.size() - (last - firstPage + 1))));
+  const auto listed = column("xgCustomer", "CDo");
+  EXPECT_NE(std::find(listed.begin(), listed.end(), numbers[last + 1]), listed.end())
+      << names[last + 1].toStdString() << " " << numbers[last + 1].toStdString() << " is missing";
 }
 
 TEST_F(LoginWindowTest, TypingOnTheSecondPageStartsANewSearchAndEnterMovesToTheList) {
