@@ -7,6 +7,7 @@
 #include "common/MessageDialog.h"
 #include "common/TextTrim.h"
 #include "common/TonvelError.h"
+#include "ui/UiText.h"
 #include "ui/widgets/BalloonHint.h"
 #include "ui/widgets/DataGrid.h"
 
@@ -40,13 +41,6 @@ constexpr const char* NoCompany = "Firma <nepřihlášen>";
 constexpr const char* NoAddress = "Adresa <nepřihlášen>";
 constexpr const char* NoContact = "Uživatel <nepřihlášen>";
 constexpr const char* NoLoginType = "Typ přihlášení <nepřihlášen>";
-
-const QColor Blue(0x00, 0x00, 0xFF);
-const QColor Red(0xFF, 0x00, 0x00);
-const QColor Grey(0x80, 0x80, 0x80);
-const QColor Yellow(0xFF, 0xFF, 0x00);
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::string trimmedText(const QLineEdit* edit) { return Trim(edit->text().toStdString()); }
 
@@ -182,10 +176,10 @@ LoginWindow::~LoginWindow() = default;
 void LoginWindow::buildCustomerPage(QWidget* page) {
   lCompany = label("lCompany", NoCompany);
   setBold(lCompany);
-  setTextColour(lCompany, Blue);
+  setTextColour(lCompany, UiColor::Blue);
   lAddress = label("lAddress", NoAddress);
   setBold(lAddress);
-  setTextColour(lAddress, Red);
+  setTextColour(lAddress, UiColor::Red);
 
   gbCustomerLogin = named(new QGroupBox(QString::fromUtf8("Příhlašovací údaje")), "gbCustomerLogin");
   eUsername = named(new QLineEdit, "eUsername");
@@ -215,7 +209,7 @@ void LoginWindow::buildCustomerPage(QWidget* page) {
   butChangePassword = button("butChangePassword", "Změnit heslo");
   butChangePassword->setEnabled(false);
   lLoginInfo = label("lLoginInfo", "Šedým textem jsou označena minulá přihlášení <na uživatele> z druhé záložky.");
-  setTextColour(lLoginInfo, Grey);
+  setTextColour(lLoginInfo, UiColor::Grey);
   lLoginInfo->setWordWrap(true);
 
   auto* buttons = new QHBoxLayout;
@@ -242,7 +236,7 @@ void LoginWindow::buildReferentPage(QWidget* page) {
   lLoginTypeText = label("lLoginTypeText", NoLoginType);
   for (QLabel* l : {lContactName, lLoginTypeText}) {
     setBold(l);
-    setTextColour(l, Grey);
+    setTextColour(l, UiColor::Grey);
   }
 
   auto* staff = named(new QFrame, "panReferent");
@@ -310,7 +304,7 @@ void LoginWindow::bindUserGrid() {
   xgUser->tableModel()->setStyleHandler([](TCustomMemTable& view, std::string_view) {
     TCellStyle style;
     const TField* userId = view.FindField("UserID");
-    if (userId && userId->AsLargeInt() != 0) style.foreground = Grey.rgb() & 0xFFFFFF;
+    if (userId && userId->AsLargeInt() != 0) style.foreground = UiColor::Grey.rgb() & 0xFFFFFF;
     return style;
   });
   watchCurrentRow(xgUser, &LoginWindow::DSUserDataChange);
@@ -356,11 +350,11 @@ void LoginWindow::ShowPage() {
     cOfflineLogin->setChecked(false);
     eUsername->setFocus();
     if (!LocalParams.Username.empty()) {
-      eUsername->setText(qs(LocalParams.Username));
-      ePassword->setText(qs(LocalParams.Password));
+      eUsername->setText(Q(LocalParams.Username));
+      ePassword->setText(Q(LocalParams.Password));
     } else if (!config.fUsername.empty()) {
-      eUsername->setText(qs(config.fUsername));
-      ePassword->setText(qs(config.fPassword));
+      eUsername->setText(Q(config.fUsername));
+      ePassword->setText(Q(config.fPassword));
     }
     TMemTable& users = dm_.vtUserGrid;
     if (users.Active()) {
@@ -371,7 +365,7 @@ void LoginWindow::ShowPage() {
     return;
   }
   eBazSearch->clear();
-  eRefUsername->setText(qs(config.fUsername));
+  eRefUsername->setText(Q(config.fUsername));
   if (eRefUsername->text().isEmpty()) eRefUsername->setFocus();
   else if (eRefPassword->text().isEmpty()) eRefPassword->setFocus();
   else eBazSearch->setFocus();
@@ -388,10 +382,10 @@ void LoginWindow::DSUserDataChange() {
     lAddress->setText(QString::fromUtf8(NoAddress));
     return;
   }
-  eUsername->setText(qs(users.FieldByName("Username").AsString()));
-  ePassword->setText(qs(users.FieldByName("Password").AsString()));
-  lCompany->setText(qs(users.FieldByName("Company").AsString()));
-  lAddress->setText(qs(users.FieldByName("Address").AsString()));
+  eUsername->setText(Q(users.FieldByName("Username").AsString()));
+  ePassword->setText(Q(users.FieldByName("Password").AsString()));
+  lCompany->setText(Q(users.FieldByName("Company").AsString()));
+  lAddress->setText(Q(users.FieldByName("Address").AsString()));
   const TpGlobalConfig& config = *dm_.GlobalConfig;
   cSetDefault->setChecked(users.FieldByName("CDo").AsInteger() == config.fCDo &&
                           users.FieldByName("UserID").AsLargeInt() == config.fUserID);
@@ -479,7 +473,7 @@ void LoginWindow::ProcessSearch(bool SetFocus, bool FetchNext, int32_t CDo) {
     if (chFulltextBaz->isChecked()) FulltextKey = text;
     else FromValue = Variant(text);
   }
-  if (!FulltextKey.empty() && qs(FulltextKey).size() < FulltextMinLength) return;
+  if (!FulltextKey.empty() && Q(FulltextKey).size() < FulltextMinLength) return;
 
   TMemTable& list = dm_.vtCustomer;
   const SearchScope scope(Searching);
@@ -552,10 +546,10 @@ void LoginWindow::UpdateReferentState() {
   const TMemTable& list = dm_.vtCustomer;
   LoginEnabled = list.Active() && !list.IsEmpty() && list.HasCurrentRecord();
   butRefContinue->setEnabled(LoginEnabled);
-  lContactName->setText(dm_.HeaderContact.empty() ? QString::fromUtf8(NoContact) : qs(dm_.HeaderContact));
-  lLoginTypeText->setText(dm_.HeaderLoginType.empty() ? QString::fromUtf8(NoLoginType) : qs(dm_.HeaderLoginType));
-  setTextColour(lContactName, LoginEnabled ? Blue : Grey);
-  setTextColour(lLoginTypeText, LoginEnabled ? Red : Grey);
+  lContactName->setText(dm_.HeaderContact.empty() ? QString::fromUtf8(NoContact) : Q(dm_.HeaderContact));
+  lLoginTypeText->setText(dm_.HeaderLoginType.empty() ? QString::fromUtf8(NoLoginType) : Q(dm_.HeaderLoginType));
+  setTextColour(lContactName, LoginEnabled ? UiColor::Blue : UiColor::Grey);
+  setTextColour(lLoginTypeText, LoginEnabled ? UiColor::Red : UiColor::Grey);
 }
 
 void LoginWindow::DSCustomerDataChange() {
@@ -600,7 +594,7 @@ void LoginWindow::chFulltextBazClick(bool checked) {
   chFulltextBaz->setAutoFillBackground(checked);
   if (checked) {
     QPalette palette = chFulltextBaz->palette();
-    palette.setColor(QPalette::Window, Yellow);
+    palette.setColor(QPalette::Window, UiColor::Yellow);
     chFulltextBaz->setPalette(palette);
   }
   ProcessSearch(true, false, 0);
