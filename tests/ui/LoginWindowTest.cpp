@@ -336,6 +336,59 @@ TEST_F(LoginWindowTest, StaffMemberFindsACustomerWhileTypingAndLogsInForIt) {
   EXPECT_EQ(dm->HeaderCompany, wanted.Name);
 }
 
+TEST_F(LoginWindowTest, CustomerIsTakenByButtonDoubleClickOrEnter) {
+  enum class Way { Button, DoubleClick, Enter };
+  for (const Way way : {Way::Button, Way::DoubleClick, Way::Enter}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    window = std::make_unique<LoginWindow>(*dm);
+    QString picked;
+    const bool accepted = checkLogin([&] {
+      showReferentPage();
+      typeStaffCredentials();
+      click("butRefLogin");
+      DataGrid* grid = control<DataGrid>("xgCustomer");
+      ASSERT_GT(grid->model()->rowCount(), 3);
+      clickRow("xgCustomer", 3);
+      picked = column("xgCustomer", "CDo").at(3);
+      const QModelIndex index = grid->model()->index(3, 0);
+      switch (way) {
+      case Way::Button: click("butRefContinue"); break;
+      case Way::DoubleClick:
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        break;
+      case Way::Enter: QTest::keyClick(grid, Qt::Key_Return); break;
+      }
+    });
+    ASSERT_TRUE(accepted) << lastDialogText();
+    EXPECT_EQ(QString::number(dm->LoginParams.CDo), picked);
+    EXPECT_EQ(dm->LoginParams.UserID, RepresentativeID);
+  }
+}
+
+TEST_F(LoginWindowTest, SortChoiceReloadsTheListInThatOrder) {
+  open();
+  showReferentPage();
+  typeStaffCredentials();
+  click("butRefLogin");
+  QComboBox* sort = control<QComboBox>("coBazSort");
+  EXPECT_EQ(sort->currentText(), "Název");
+  const char* fields[] = {"Fir", "Zkr", "ICO"};
+  for (int item : {1, 2, 0}) {
+    SCOPED_TRACE(fields[item]);
+    const size_t before = served("FetchNext");
+    sort->setFocus();
+    QTest::keyClick(sort, item == 0 ? Qt::Key_Home : Qt::Key_Down);
+    ASSERT_EQ(sort->currentIndex(), item);
+    EXPECT_EQ(served("FetchNext"), before + 1);
+    EXPECT_TRUE(control<DataGrid>("xgCustomer")->hasFocus());
+    const auto values = column("xgCustomer", fields[item]);
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end(), [](const QString& a, const QString& b) {
+      return a.compare(b, Qt::CaseInsensitive) < 0;
+    }));
+  }
+}
+
 TEST_F(LoginWindowTest, SearchWithoutStaffCredentialsWarnsAndSendsNothing) {
   open();
   showReferentPage();
