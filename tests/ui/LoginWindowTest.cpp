@@ -113,6 +113,18 @@ protected:
     return it == values.end() ? -1 : static_cast<int>(it - values.begin());
   }
 
+  // The one dialog shown since the last clear, with all its texts.
+  void expectDialog(DialogKind kind, const char* instruction, const char* content, const char* detail,
+                    const char* footer) {
+    ASSERT_EQ(dialogs->count(), 1u) << lastDialogText();
+    const DialogMessage m = dialogs->last();
+    EXPECT_EQ(m.kind, kind);
+    EXPECT_EQ(m.instruction, instruction);
+    EXPECT_EQ(m.content, content);
+    EXPECT_EQ(m.detail, detail);
+    EXPECT_EQ(m.footer, footer);
+  }
+
   // Two saved logins: the customer demo (the default) and the
   // representative's past login for Stavmarket.
   void saveTwoLogins() {
@@ -180,13 +192,9 @@ TEST_F(LoginWindowTest, EmptyNameOrPasswordIsRefusedWithTheWarningAndTheFocusOnW
     typeInto("eUsername", c.name);
     typeInto("ePassword", c.password);
     click("butConnect");
-    ASSERT_EQ(dialogs->count(), 1u);
-    const DialogMessage m = dialogs->last();
-    EXPECT_EQ(m.kind, DialogKind::Warning);
-    EXPECT_EQ(m.instruction, "Uživatelské jméno nebo heslo je prázdné!");
-    EXPECT_EQ(m.content, "Pro tuto operaci je vyžadováno platné přihlášení.");
-    EXPECT_EQ(m.detail, "Přihlaste se svým jménem a heslem a opakujte požadavek znovu.");
-    EXPECT_EQ(m.footerLine, "Reakce na událost: Přihlášení k serveru");
+    expectDialog(DialogKind::Warning, "Uživatelské jméno nebo heslo je prázdné!",
+                 "Pro tuto operaci je vyžadováno platné přihlášení.",
+                 "Přihlaste se svým jménem a heslem a opakujte požadavek znovu.", "Přihlášení k serveru");
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(edit(c.focused)->hasFocus());
   }
@@ -256,13 +264,8 @@ TEST_F(LoginWindowTest, SavedLoginsAreDeletedOnlyAfterTheQuestionAndStayDeletedA
 
   dialogs->queueAnswer(DialogResultNo);
   click("butDeleteCurrent");
-  ASSERT_EQ(dialogs->count(), 1u);
-  DialogMessage m = dialogs->last();
-  EXPECT_EQ(m.kind, DialogKind::Question);
-  EXPECT_EQ(m.instruction, "Smazat přihlášení?");
-  EXPECT_EQ(m.content, "Opravdu si přejete smazat vybrané přihlášení?");
-  EXPECT_EQ(m.detail, "Pokud zvolíte Ne, vybrané přihlášení nebude smazáno.");
-  EXPECT_EQ(m.footer, "Smazání přihlášení");
+  expectDialog(DialogKind::Question, "Smazat přihlášení?", "Opravdu si přejete smazat vybrané přihlášení?",
+               "Pokud zvolíte Ne, vybrané přihlášení nebude smazáno.", "Smazání přihlášení");
   EXPECT_EQ(column("xgUser", "Company").size(), 2u) << "No keeps it";
 
   const QString doomed = text("lCompany");
@@ -274,12 +277,9 @@ TEST_F(LoginWindowTest, SavedLoginsAreDeletedOnlyAfterTheQuestionAndStayDeletedA
   dialogs->clear();
   dialogs->queueAnswer(DialogResultNo);
   click("butDeleteAll");
-  ASSERT_EQ(dialogs->count(), 1u);
-  m = dialogs->last();
-  EXPECT_EQ(m.instruction, "Smazat všechna přihlášení?");
-  EXPECT_EQ(m.content, "Opravdu si přejete smazat všechna uložená přihlášení?");
-  EXPECT_EQ(m.detail, "Pokud zvolíte Ne, uložená přihlášení nebudou smazána.");
-  EXPECT_EQ(m.footer, "Smazání všech přihlášení");
+  expectDialog(DialogKind::Question, "Smazat všechna přihlášení?",
+               "Opravdu si přejete smazat všechna uložená přihlášení?",
+               "Pokud zvolíte Ne, uložená přihlášení nebudou smazána.", "Smazání všech přihlášení");
   EXPECT_EQ(column("xgUser", "Company").size(), 1u);
 
   click("butDeleteAll");
@@ -529,9 +529,9 @@ TEST_F(LoginWindowTest, ReopenedSecondPageFindsTheChosenCustomerOrWarns) {
         const int current = control<DataGrid>("xgCustomer")->currentRow();
         EXPECT_EQ(column("xgCustomer", "CDo").at(static_cast<size_t>(current)).toInt(), c.cdo);
       } else {
-        ASSERT_EQ(dialogs->count(), 1u);
-        EXPECT_EQ(dialogs->last().instruction, "Hledaný zákazník nebyl nalezen!");
-        EXPECT_EQ(dialogs->last().content, "Nepodařilo se nalézt přihlášení pro aktuální košík.");
+        expectDialog(DialogKind::Warning, "Hledaný zákazník nebyl nalezen!",
+                     "Nepodařilo se nalézt přihlášení pro aktuální košík.",
+                     "Přihlaste se pod správným uživatelem a opakujte požadavek znovu.", "Přihlášení k serveru");
       }
     });
   }
