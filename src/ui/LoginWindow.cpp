@@ -594,7 +594,7 @@ void LoginWindow::chFulltextBazClick(bool checked) {
   chFulltextBaz->setAutoFillBackground(checked);
   if (checked) {
     QPalette palette = chFulltextBaz->palette();
-    palette.setColor(QPalette::Window, UiColor::Yellow);
+    palette.setColor(chFulltextBaz->backgroundRole(), UiColor::Yellow);
     chFulltextBaz->setPalette(palette);
   }
   ProcessSearch(true, false, 0);

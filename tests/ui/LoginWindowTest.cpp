@@ -408,7 +408,7 @@ TEST_F(LoginWindowTest, FulltextNeedsThreeCharactersAndIsYellowWhileChecked) {
   EXPECT_FALSE(fulltext->autoFillBackground());
   click("chFulltextBaz");
   EXPECT_TRUE(fulltext->autoFillBackground());
-  EXPECT_EQ(fulltext->palette().color(QPalette::Window), UiColor::Yellow);
+  EXPECT_EQ(fulltext->palette().color(fulltext->backgroundRole()), UiColor::Yellow);
   const size_t before = served("FetchNext");
 
   typeInto("eBazSearch", "ba");
