@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace tonvel {
 
 namespace {
@@ -69,6 +71,27 @@ QLabel* Value(const char* name, QWidget* parent) {
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setMinimumWidth(130);
   return label;
+}
+
+struct ValueRow {
+  const char* caption;
+  const char* name;
+  QLabel** value;
+};
+
+// A group of "caption: value" rows, the values right-aligned.
+QGroupBox* ValueGroup(const char* title, const char* name, QWidget* parent, std::initializer_list<ValueRow> rows) {
+  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+  box->setObjectName(name);
+  auto* grid = new QGridLayout(box);
+  int row = 0;
+  for (const ValueRow& r : rows) {
+    grid->addWidget(Label(QString::fromUtf8(r.caption), nullptr, box), row, 0);
+    *r.value = Value(r.name, box);
+    grid->addWidget(*r.value, row++, 1);
+  }
+  grid->setColumnStretch(0, 1);
+  return box;
 }
 
 QString PercentText(Currency value, const char* suffix) { return Q(FormatNumber(value, 2)) + suffix; }
@@ -228,20 +251,12 @@ void SaveOrderWindow::buildSummary(QWidget* panel) {
   zadano_[Heading]->setText(QString::fromUtf8("Zadáno"));
   grid->setColumnStretch(0, 1);
 
-  gbOrderParam = new QGroupBox(QString::fromUtf8("Parametry objednávky"), panel);
-  gbOrderParam->setObjectName("gbOrderParam");
-  auto* params = new QGridLayout(gbOrderParam);
-  params->addWidget(Label(QString::fromUtf8("Koeficient ucelenosti:"), nullptr, gbOrderParam), 0, 0);
-  params->addWidget(Label(QString::fromUtf8("Počet kusů celkem/ucelených:"), nullptr, gbOrderParam), 1, 0);
-  params->addWidget(Label(QString::fromUtf8("Sazba na rozbalné:"), nullptr, gbOrderParam), 2, 0);
-  lUcelenost = Value("lUcelenost", gbOrderParam);
-  lPocetKusu = Value("lPocetKusu", gbOrderParam);
-  lSazba = Value("lSazba", gbOrderParam);
+  gbOrderParam = ValueGroup("Parametry objednávky", "gbOrderParam", panel,
+                            {{"Koeficient ucelenosti:", "lUcelenost", &lUcelenost},
+                             {"Počet kusů celkem/ucelených:", "lPocetKusu", &lPocetKusu},
+                             {"Sazba na rozbalné:", "lSazba", &lSazba}});
   lOrderInfo = Label(QString(), "lOrderInfo", gbOrderParam, UiColor::Blue);
-  params->addWidget(lUcelenost, 0, 1);
-  params->addWidget(lPocetKusu, 1, 1);
-  params->addWidget(lSazba, 2, 1);
-  params->addWidget(lOrderInfo, 3, 0, 1, 2);
+  static_cast<QGridLayout*>(gbOrderParam->layout())->addWidget(lOrderInfo, 3, 0, 1, 2);
 
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -250,21 +265,12 @@ void SaveOrderWindow::buildSummary(QWidget* panel) {
 }
 
 void SaveOrderWindow::buildBenefit(QWidget* panel) {
-  auto* box = new QGroupBox(QString::fromUtf8("Pimkovy body"), panel);
-  box->setObjectName("gbBenefit");
-  auto* grid = new QGridLayout(box);
-  grid->addWidget(Label(QString::fromUtf8("Celkem šlo získat bodů: "), nullptr, box), 0, 0);
-  grid->addWidget(Label(QString::fromUtf8("Celkem získáno bodů: "), nullptr, box), 1, 0);
-  grid->addWidget(Label(QString::fromUtf8("Tato objednávka: "), nullptr, box), 2, 0);
-  lBodyMax = Value("lBodyMax", box);
-  lBodyCelkem = Value("lBodyCelkem", box);
-  lBodyOrder = Value("lBodyOrder", box);
+  QGroupBox* box = ValueGroup("Pimkovy body", "gbBenefit", panel,
+                              {{"Celkem šlo získat bodů: ", "lBodyMax", &lBodyMax},
+                               {"Celkem získáno bodů: ", "lBodyCelkem", &lBodyCelkem},
+                               {"Tato objednávka: ", "lBodyOrder", &lBodyOrder}});
   SetLook(lBodyOrder, UiColor::Red, false);
   lBodyMax->setMinimumWidth(200);
-  grid->addWidget(lBodyMax, 0, 1);
-  grid->addWidget(lBodyCelkem, 1, 1);
-  grid->addWidget(lBodyOrder, 2, 1);
-  grid->setColumnStretch(0, 1);
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(box);
