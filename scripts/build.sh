@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or build-asan/ with --sanitize).
+# Configures and builds into build/ (or build-asan/ with --sanitize; only
+# the programs with --programs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -18,4 +19,8 @@ else
   dir="$root/build"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)"
+# --programs: only the three programs (a newcomer's first run), not the
+# tests and benchmarks.
+targets=()
+if [ "${1:-}" = "--programs" ]; then targets=(--target tonvel_client tonvel_tool tonvel_demo_server); fi
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

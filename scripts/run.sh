@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The client's main job on this machine: build, start the demo server in the
-# background (data in .home/demo-server, free ports on 127.0.0.1), export the
-# goods database unattended with the prices of the demo customer into
-# .home/export/export-db.csv, show where the file is and how it begins, and
-# stop the server again.
+# The client's main job on this machine: build the three programs, start the
+# demo server in the background (data in .home/demo-server, free ports on
+# 127.0.0.1) and
+#  - with a display: open the client's window against it, the demo
+#    customer's name and password filled in, so one press of "Přihlásit" in
+#    the login window logs in;
+#  - without one: export the goods database unattended with the prices of
+#    the demo customer into .home/export/export-db.csv and show how it
+#    begins (scripts/screenshots.sh shows the windows as pictures).
+# The server stops when the client ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" >/dev/null
+"$root/scripts/build.sh" --programs >/dev/null
 bin="$root/build/bin"
 home="${TONVEL_HOME:-$root/.home}"
 mkdir -p "$home/demo-server" "$home/export"
@@ -49,6 +54,13 @@ fi
 echo "Demo server: $b2b"
 
 # The password travels in the environment, not on the command line.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Opening the client window (log in with the button \"Přihlásit\"; user demo)."
+  TONVEL_HOME="$home" TONVEL_PASSWORD=demo "$bin/tonvel-client" "ServerURL=$b2b" "CAFile=$ca" Username=demo
+  exit $?
+fi
+
+echo "No display here: the client runs its unattended job instead; scripts/screenshots.sh renders the windows."
 rm -f "$csv"
 if ! TONVEL_HOME="$home" TONVEL_PASSWORD=demo "$bin/tonvel-client" Batch "ServerURL=$b2b" "CAFile=$ca" \
   Username=demo Export-DB "FileName=$csv" DataFormat=US ExportHeader=1 Encoding=UTF8; then

@@ -293,6 +293,8 @@ void TMainDM::RefreshData() {
   vtProductOrder.SetIndexFieldNames(vtProduct.IndexFieldNames());
   vtProductOrder.First();
   ResetChangeID();
+  // The reopened tables may bring or end pre-order actions.
+  DoOnDataReset();
 }
 
 } // namespace tonvel

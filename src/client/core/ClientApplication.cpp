@@ -114,12 +114,16 @@ int RunClient(const ClientRun& run) {
   int code = ExitOk;
   {
     TMainDM dm;
-    // The start sequence: the default profile comes back offline before
-    // the command line may log in with it.
-    dm.RestoreDefaultProfile();
-    int jobCode = ProcessCommandLine(dm, run.args);
-    if (jobCode >= 0) code = jobCode;
-    else if (run.runWindows && !BatchMode()) code = run.runWindows(dm);
+    if (run.runWindows && !BatchMode()) {
+      // The main window runs the start sequence once it has been painted.
+      code = run.runWindows(dm);
+    } else {
+      // The start sequence: the default profile comes back offline before
+      // the command line may log in with it.
+      dm.RestoreDefaultProfile();
+      const int jobCode = ProcessCommandLine(dm, run.args);
+      if (jobCode >= 0) code = jobCode;
+    }
   }
   return code;
 }

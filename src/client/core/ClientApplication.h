@@ -15,7 +15,8 @@ class TMainDM;
 
 struct ClientRun {
   CommandLine args;
-  // Runs the windows once the data module exists (absent: headless run).
+  // Runs the windows once the data module exists (absent: headless run);
+  // the windows run the start sequence and ProcessCommandLine themselves.
   std::function<int(TMainDM&)> runWindows;
 };
 

@@ -47,8 +47,8 @@ protected:
     static_assert(sizeof...(P) == sizeof...(A));
     (clearIfOut<P>(args), ...);
     const Bytes reply = transport_->send(method.encodeRequestWith(options_, clientId_, args...), attributes);
-    std::tuple<DecodeSlot<P, A>...> slots{DecodeSlot<P, A>{args}...};
-    return std::apply([&](auto&... s) { return method.decodeResponseWith(limits_, reply, s.get()...); }, slots);
+    std::tuple<DecodeSlot<P, A>...> decodeSlots{DecodeSlot<P, A>{args}...};
+    return std::apply([&](auto&... s) { return method.decodeResponseWith(limits_, reply, s.get()...); }, decodeSlots);
   }
 
 private:

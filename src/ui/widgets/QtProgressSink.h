@@ -11,6 +11,7 @@
 // Throws: nothing.
 
 #include "common/ProgressSink.h"
+#include "ui/widgets/ProgressWindow.h"
 
 #include <QObject>
 #include <QPointer>
