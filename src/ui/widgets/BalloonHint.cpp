@@ -43,8 +43,6 @@ BalloonHint::BalloonHint(QWidget* parent)
   text_->setObjectName("lBalloonText");
   for (QLabel* label : {title_, text_}) {
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setMaximumWidth(TextWidth);
     label->setForegroundRole(QPalette::ToolTipText);
   }
   auto* layout = new QVBoxLayout(this);
@@ -90,6 +88,16 @@ void BalloonHint::ShowBalloonHint(QWidget* control, const QString& title, const 
   }
   title_->setText(title);
   text_->setText(text);
+  // Texts that fit stay on one line; longer ones wrap at the limit.
+  for (QLabel* label : {title_, text_}) {
+    int width = 0;
+    for (const QString& line : label->text().split('\n'))
+      width = std::max(width, label->fontMetrics().horizontalAdvance(line));
+    const bool wrap = width > TextWidth;
+    label->setWordWrap(wrap);
+    label->setMinimumWidth(wrap ? TextWidth : 0);
+    label->setMaximumWidth(wrap ? TextWidth : QWIDGETSIZE_MAX);
+  }
   target_ = control->mapToGlobal(control->rect().center());
 
   // The balloon hangs below the point, its pointer at the top; it flips
