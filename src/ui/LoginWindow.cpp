@@ -1,9 +1,6 @@
-// The core's headers come before Qt's: Qt's keyword macros (slots,
-// signals, emit) would rewrite names inside them.
-#include "client/core/TMainDM.h"
-
 #include "ui/LoginWindow.h"
 
+#include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
 #include "common/TextTrim.h"
 #include "common/TonvelError.h"
