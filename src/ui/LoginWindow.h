@@ -7,10 +7,10 @@
 // customer list (searched while typing, paged as the cursor reaches the end).
 //
 // The window is created once and reused; every CheckLogin starts from the
-// current LoginParams. When the dialog is cancelled, LoginParams get back
-// what they held before it opened: the staff credentials the customer
-// search needs in LoginParams must not stay behind for the session that
-// is still running.
+// current LoginParams. When the dialog is cancelled while an online login
+// runs, LoginParams get back what they held before it opened: the staff
+// credentials the customer search needs in LoginParams must not stay
+// behind for that session (the server would refuse its next request).
 //
 // Throws: nothing; every handler catches its own errors and reports them
 // through the message dialogs.
