@@ -367,7 +367,8 @@ void CartPage::SetOrderType(QRadioButton* button) {
     LeavePreOrderMode();
   }
   QPalette p = rbPreOrder_->palette();
-  p.setColor(QPalette::Window, rbPreOrder_->isChecked() ? UiColor::Yellow : palette().color(QPalette::Button));
+  p.setColor(rbPreOrder_->backgroundRole(),
+             rbPreOrder_->isChecked() ? UiColor::Yellow : palette().color(QPalette::Button));
   rbPreOrder_->setPalette(p);
   FocusGrid();
 }

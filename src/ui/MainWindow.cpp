@@ -144,6 +144,7 @@ void MainWindow::buildHeader(QWidget* header) {
   SetButtonTextColor(butOrderTotal_, UiColor::Grey);
   sum->addWidget(butOrderTotal_);
   auto* base = new QHBoxLayout;
+  base->setSpacing(12);
   lBasePriceLabel_ = new QLabel("V základní prodejní ceně:", gbSumaObj_);
   lBasePriceLabel_->setObjectName("lBasePriceLabel");
   lBasePrice_ = new QLabel("0,00 Kč bez DPH", gbSumaObj_);
@@ -175,6 +176,7 @@ void MainWindow::buildHeader(QWidget* header) {
   lUcelenost_->setObjectName("lUcelenost");
   lUcelenostLabel_->hide();
   lUcelenost_->hide();
+  gbSumaObj_->setMinimumWidth(340);
   row->addWidget(gbSumaObj_);
 
   gbSumaPoSpl_ = new QGroupBox("Suma po splatnosti:", header);

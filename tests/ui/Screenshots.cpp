@@ -60,7 +60,16 @@ bool Login(TMainDM& dm, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // An offscreen screen larger than the window, so the window keeps its
+  // size instead of being maximised to the plugin's small default screen.
+  testing::TempFolder config;
+  const std::string screens = (config.path() / "screens.json").string();
+  std::FILE* f = std::fopen(screens.c_str(), "w");
+  if (f) {
+    std::fputs(R"({"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})", f);
+    std::fclose(f);
+  }
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
   QApplication app(argc, argv);
   QApplication::setStyle("Fusion");
   outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
