@@ -8,8 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  # Objects are shared between build folders and clones (no folder in the hash).
+  # Objects are shared between build folders, clones and worktrees: paths
+  # below the checkout are hashed relative to it, and no folder is hashed.
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}" CCACHE_NOHASHDIR=1
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 fi
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"

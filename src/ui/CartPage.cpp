@@ -4,6 +4,7 @@
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 #include "store/TStockList.h"
+#include "ui/GoodsWindow.h"
 #include "ui/ItemQuantityDialog.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
@@ -410,6 +411,10 @@ void CartPage::SelectStock(bool Next) {
 // ---------------------------------------------------------------- windows
 
 void CartPage::OpenGoodsWindow() {
+  {
+    GoodsWindow goods(dm_, main_, window());
+    goods.exec();
+  }
   main_.ShowPage(MainWindow::PageOrder);
   main_.ShowPageHint();
   dm_.RecalcOrder(false, false, true);

@@ -5,7 +5,13 @@
 #include "common/ProgramTexts.h"
 #include "remote/contracts/ContractHelpers.h"
 #include "ui/CartPage.h"
-#include "ui/PlaceholderPage.h"
+#include "ui/BackupPage.h"
+#include "ui/CustomerPage.h"
+#include "ui/DocListPage.h"
+#include "ui/HistoryPage.h"
+#include "ui/ImportExportPage.h"
+#include "ui/SaldoPage.h"
+#include "ui/SettingsPage.h"
 #include "ui/UiText.h"
 #include "ui/widgets/BalloonHint.h"
 #include "ui/widgets/DataGrid.h"
@@ -73,17 +79,13 @@ MainWindow::MainWindow(TMainDM& dm, CommandLine args, QWidget* parent)
   pgcMain_->setObjectName("pgcMain");
   cart_ = new CartPage(dm_, *this, pgcMain_);
   pgcMain_->addTab(cart_, "Objednávka - Košík");
-  const char* names[] = {"tabBackup", "tabHistory", "tabImport", "tabCustomer", "tabDocList", "tabSaldo", "tabSettings"};
+  pages_ = {new BackupPage(dm_, *this, pgcMain_),  new HistoryPage(dm_, *this, pgcMain_),
+            new ImportExportPage(dm_, *this, pgcMain_), new CustomerPage(dm_, *this, pgcMain_),
+            new DocListPage(dm_, *this, pgcMain_), new SaldoPage(dm_, *this, pgcMain_),
+            new SettingsPage(dm_, *this, pgcMain_)};
   const char* captions[] = {"Rozpracované objednávky", "Odeslané objednávky", "Import / Export", "Zákazník - Detail",
                             "Online - Doklady", "Online - Saldo", "Nastavení"};
-  for (int i = 0; i < 7; ++i) {
-    auto* page = new PlaceholderPage(names[i], captions[i], pgcMain_);
-    pgcMain_->addTab(page, captions[i]);
-    if (i + 1 == PageCustomer) {
-      lPaymentDays_ = page->addLabel("lPaymentDays");
-      lPaymentMethod_ = page->addLabel("lPaymentMethod");
-    }
-  }
+  for (size_t i = 0; i < pages_.size(); ++i) pgcMain_->addTab(pages_[i], captions[i]);
   pgcMain_->setTabVisible(PageCustomer, false);
   connect(pgcMain_, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
   layout->addWidget(pgcMain_, 1);
@@ -313,6 +315,7 @@ void MainWindow::runStartSequence() {
   started_ = true;
   const bool restored = dm_.LoadQuickBackup();
   dm_.RestoreDefaultProfile(restored, dm_.LoadedOrderCustomerID, dm_.LoadedOrderUserID);
+  for (MainPage* page : pages_) page->LoadSettings();
   if (restored)
     ShowStatusText("Byla načtena automaticky uložená záloha košíku, vytvořená dne " +
                        Q(dm_.LoadedOrderTime.format("d.m.yyyy h:nn:ss")),
@@ -344,6 +347,7 @@ void MainWindow::ShowPageHint() {
 
 void MainWindow::pageChanged(int index) {
   if (index == PageOrder) cart_->FocusGrid();
+  else if (index > PageOrder && index <= static_cast<int>(pages_.size())) pages_[index - 1]->Activate();
   ShowPageHint();
 }
 
@@ -355,20 +359,14 @@ void MainWindow::RefreshForm() {
   const bool online = dm_.LoggedIn;
   const tvRTSessionData* session = dm_.SessionData ? &*dm_.SessionData : nullptr;
   if (dm_.ProfileActive && session && session->Customer && session->User) {
-    const tvRTCustomer& customer = *session->Customer;
     const tvRTUser& user = *session->User;
     dm_.HeaderContact = user.ContactName;
     dm_.HeaderLoginType = LoginTypeText(user.LoginType);
     spMembership_->setText(session->Membership ? Q(MembershipText(*session->Membership)) : QString());
-    lPaymentDays_->setText("Standardní splatnost: " +
-                           QString::number(customer.Payment ? customer.Payment->DueDays : 0) + " dnů");
-    lPaymentMethod_->setText(customer.Payment ? Q(customer.Payment->PaymentMethod) : QString());
   } else {
     dm_.HeaderContact = "Uživatel <nepřihlášen>";
     dm_.HeaderLoginType = "Typ přihlášení <nepřihlášen>";
     spMembership_->clear();
-    lPaymentDays_->clear();
-    lPaymentMethod_->clear();
   }
   lCompany_->setText(Q(dm_.HeaderCompany));
   lAddress_->setText(Q(dm_.HeaderAddress));
@@ -378,7 +376,7 @@ void MainWindow::RefreshForm() {
   SetLabelColor(lAddress_, online ? UiColor::Red : UiColor::Grey);
   SetLabelColor(lContactName_, online ? UiColor::Purple : UiColor::Grey);
   SetLabelColor(lLoginTypeText_, UiColor::Grey);
-  for (QLabel* l : {spMembership_, lPaymentDays_, lPaymentMethod_}) SetLabelColor(l, online ? UiColor::Red : UiColor::Grey);
+  SetLabelColor(spMembership_, online ? UiColor::Red : UiColor::Grey);
   SetButtonTextColor(butOrderTotal_, dm_.ProfileActive ? UiColor::Blue : UiColor::Grey);
 
   const bool budget = dm_.Session.IsBudgetEnabled();
@@ -390,6 +388,7 @@ void MainWindow::RefreshForm() {
                                              : (dm_.OverdueTotal > Currency() ? UiColor::Red : UiColor::Green));
 
   cart_->RefreshForm();
+  for (MainPage* page : pages_) page->RefreshForm();
   ShowPage(PageOrder);
   ShowPageHint();
   dm_.InitProductFlags();

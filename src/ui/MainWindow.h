@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QMainWindow>
 
-#include <functional>
+#include <array>
 
 class QLabel;
 class QGroupBox;
@@ -23,6 +23,7 @@ namespace tonvel {
 class TMainDM;
 class BalloonHint;
 class CartPage;
+class MainPage;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -39,6 +40,8 @@ public:
   void ShowPage(Page page);
   BalloonHint& balloon() const { return *balloon_; }
   CartPage& cartPage() const { return *cart_; }
+  // Pages 1 to 7 (PageBackup ... PageSettings).
+  MainPage& page(Page p) const { return *pages_.at(static_cast<size_t>(p) - 1); }
 
   // The exit code a command-line job asked for once the start sequence ran
   // (-1: none, the window goes on).
@@ -89,10 +92,10 @@ private:
   QLabel* spStatusText_ = nullptr;
   QLabel* spMembership_ = nullptr;
   QLabel* spOrderItems_ = nullptr;
-  QLabel* lPaymentDays_ = nullptr;
-  QLabel* lPaymentMethod_ = nullptr;
   QTabWidget* pgcMain_ = nullptr;
   CartPage* cart_ = nullptr;
+  // Pages 1 to 7, in page order.
+  std::array<MainPage*, 7> pages_{};
   QTimer* mainTimer_ = nullptr;
   BalloonHint* balloon_ = nullptr;
 };

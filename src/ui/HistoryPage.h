@@ -1,0 +1,14 @@
+#pragma once
+// The archive of sent orders: load a copy into the cart, open the order's document.
+
+#include "ui/MainPage.h"
+
+namespace tonvel {
+
+class HistoryPage : public MainPage {
+  Q_OBJECT
+public:
+  HistoryPage(TMainDM& dm, MainWindow& main, QWidget* parent = nullptr);
+};
+
+} // namespace tonvel
