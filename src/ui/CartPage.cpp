@@ -4,8 +4,8 @@
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 #include "store/TStockList.h"
+#include "ui/EditItemWindow.h"
 #include "ui/GoodsWindow.h"
-#include "ui/ItemQuantityDialog.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/SaveOrderWindow.h"
@@ -450,8 +450,7 @@ void CartPage::gridKey(QKeyEvent* event, bool* handled) {
 
 void CartPage::editCurrentLine() {
   if (!dm_.vtProductOrder.HasCurrentRecord()) return;
-  ItemQuantityDialog dialog(dm_, window());
-  if (dialog.EditItem(*xgOrder_, dm_.vtProductOrder)) dm_.RecalcOrder(false, false, true);
+  if (EditItem(dm_, *xgOrder_, nullptr, EditItemMode::Grid, window())) dm_.RecalcOrder(false, false, true);
 }
 
 void CartPage::deleteCurrentLine() {

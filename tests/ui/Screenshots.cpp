@@ -17,6 +17,7 @@
 #include "ui/MainWindow.h"
 #include "ui/widgets/MessageDialogWindow.h"
 #include "ui/widgets/ProgressWindow.h"
+#include "screenshots/ShotContext.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -122,6 +123,13 @@ int main(int argc, char** argv) {
       Save(window, "main-window-pre-order");
       window.cartPage().findChild<QRadioButton*>("rbOrderNormal")->setChecked(true);
     }
+
+    ShotContext shot{dm, window, server, &Save};
+    ShootGoodsWindow(shot);
+    ShootGoodsHelpers(shot);
+    ShootProductDocs(shot);
+    ShootSavedOrderPages(shot);
+    ShootOnlinePages(shot);
 
     ScenarioSwitches testMode;
     testMode.testMode = true;

@@ -1,4 +1,4 @@
-#include "ui/ItemQuantityDialog.h"
+#include "ui/EditItemWindow.h"
 
 #include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
@@ -9,19 +9,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace tonvel {
 
-ItemQuantityDialog::ItemQuantityDialog(TMainDM& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog), dm_(dm), eMnoz_(new QSpinBox(this)) {
+EditItemWindow::EditItemWindow(TMainDM& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog), dm_(dm), neMnozstvi_(new QLineEdit(this)) {
   setObjectName("EditItemForm");
   setWindowTitle("Množství");
-  eMnoz_->setObjectName("eMnoz");
-  eMnoz_->setRange(0, 9999999);
-  eMnoz_->setAlignment(Qt::AlignRight);
-  eMnoz_->setMinimumWidth(140);
+  neMnozstvi_->setObjectName("neMnozstvi");
+  neMnozstvi_->setValidator(new QIntValidator(0, 9999999, neMnozstvi_));
+  neMnozstvi_->setAlignment(Qt::AlignRight);
+  neMnozstvi_->setMinimumWidth(140);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText("OK");
   buttons->button(QDialogButtonBox::Cancel)->setText("Zrušit");
@@ -34,17 +35,19 @@ ItemQuantityDialog::ItemQuantityDialog(TMainDM& dm, QWidget* parent)
   f.setBold(true);
   name->setFont(f);
   layout->addWidget(name);
-  layout->addWidget(eMnoz_);
+  layout->addWidget(neMnozstvi_);
   layout->addWidget(buttons);
 }
 
-bool ItemQuantityDialog::EditItem(DataGrid& grid, TCustomMemTable& table) {
+bool EditItemWindow::EditItem(DataGrid& grid, TCustomMemTable* dataSet, EditItemMode) {
+  if (!dataSet) dataSet = &grid.tableModel()->view();
+  TCustomMemTable& table = *dataSet;
   if (!table.HasCurrentRecord()) return false;
   TField& mnoz = table.FieldByName("Mnoz");
   findChild<QLabel*>("lNaz")->setText(Q(table.FieldByName("Naz").AsString()));
   const int before = mnoz.AsInteger();
-  eMnoz_->setValue(before);
-  eMnoz_->selectAll();
+  neMnozstvi_->setText(QString::number(before));
+  neMnozstvi_->selectAll();
 
   // Under the quantity cell of the current line, as if the cell opened.
   const int column = grid.tableModel()->columnOf("Mnoz");
@@ -53,9 +56,9 @@ bool ItemQuantityDialog::EditItem(DataGrid& grid, TCustomMemTable& table) {
     const QRect cell = grid.visualRect(grid.model()->index(row, column));
     move(grid.viewport()->mapToGlobal(cell.bottomLeft()));
   }
-  eMnoz_->setFocus();
+  neMnozstvi_->setFocus();
   if (exec() != QDialog::Accepted) return false;
-  const int after = eMnoz_->value();
+  const int after = neMnozstvi_->text().toInt();
   if (after == before) return false;
   try {
     table.Edit();
@@ -68,6 +71,11 @@ bool ItemQuantityDialog::EditItem(DataGrid& grid, TCustomMemTable& table) {
     ShowErrorDialog("Změna množství se nezdařila!", "Množství položky nebylo změněno.", e.what(), "Změna množství");
     return false;
   }
+}
+
+bool EditItem(TMainDM& dm, DataGrid& grid, TCustomMemTable* table, EditItemMode mode, QWidget* parent) {
+  EditItemWindow dialog(dm, parent);
+  return dialog.EditItem(grid, table, mode);
 }
 
 } // namespace tonvel

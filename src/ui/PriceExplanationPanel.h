@@ -1,0 +1,25 @@
+#pragma once
+// Why a price is what it is: the steps of the price calculation that shaped
+// the customer's price of one product or cart line.
+
+#include <QWidget>
+
+namespace tonvel {
+
+class TCustomMemTable;
+class TMainDM;
+
+class PriceExplanationPanel : public QWidget {
+  Q_OBJECT
+public:
+  PriceExplanationPanel(TMainDM& dm, QWidget* parent = nullptr);
+
+  // Explains the price of the current row of `table` (the product view or
+  // the cart); empty without a current row.
+  void ShowFor(TCustomMemTable& table);
+
+private:
+  TMainDM& dm_;
+};
+
+} // namespace tonvel

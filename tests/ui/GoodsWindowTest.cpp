@@ -1,0 +1,2 @@
+#include "client/DemoServerFixture.h"
+#include "ui/UiTestSupport.h"

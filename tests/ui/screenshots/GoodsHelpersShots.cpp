@@ -1,0 +1,7 @@
+#include "screenshots/ShotContext.h"
+
+namespace tonvel {
+
+void ShootGoodsHelpers(ShotContext&) {}
+
+} // namespace tonvel

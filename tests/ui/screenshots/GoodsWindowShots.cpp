@@ -1,0 +1,7 @@
+#include "screenshots/ShotContext.h"
+
+namespace tonvel {
+
+void ShootGoodsWindow(ShotContext&) {}
+
+} // namespace tonvel

@@ -1,0 +1,7 @@
+#include "screenshots/ShotContext.h"
+
+namespace tonvel {
+
+void ShootOnlinePages(ShotContext&) {}
+
+} // namespace tonvel

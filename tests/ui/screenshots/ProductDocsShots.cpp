@@ -1,0 +1,7 @@
+#include "screenshots/ShotContext.h"
+
+namespace tonvel {
+
+void ShootProductDocs(ShotContext&) {}
+
+} // namespace tonvel
