@@ -507,6 +507,8 @@ void CartPage::vymazatClicked() {
   ResetOrder();
 }
 
+void CartPage::SetOrderDesc(const QString& text) { eOrderDesc_->setText(text); }
+
 void CartPage::ResetOrder() {
   rbOrderNormal_->setChecked(true);
   dm_.ResetOrder();

@@ -29,6 +29,8 @@ public:
 
   DataGrid* grid() const { return xgOrder_; }
   void FocusGrid();
+  // The order's own description (a loaded saved order brings its own).
+  void SetOrderDesc(const QString& text);
 
   // Reactions to the data module: login or profile change, data reload.
   void RefreshForm();

@@ -5,10 +5,21 @@
 
 namespace tonvel {
 
+class DataGrid;
+
 class HistoryPage : public MainPage {
   Q_OBJECT
 public:
   HistoryPage(TMainDM& dm, MainWindow& main, QWidget* parent = nullptr);
+
+  void Activate() override;
+  DataGrid* grid() const { return xgHistory_; }
+
+private:
+  void butHistoryLoadCurrentClick();
+  void butHistoryDocumentClick();
+
+  DataGrid* xgHistory_ = nullptr;
 };
 
 } // namespace tonvel

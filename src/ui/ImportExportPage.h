@@ -3,12 +3,80 @@
 
 #include "ui/MainPage.h"
 
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
 namespace tonvel {
+
+struct TpGlobalConfig;
 
 class ImportExportPage : public MainPage {
   Q_OBJECT
 public:
   ImportExportPage(TMainDM& dm, MainWindow& main, QWidget* parent = nullptr);
+
+  void RefreshForm() override;
+  void Activate() override;
+
+  // The count and date of the order export's source.
+  void RefreshExportInfo();
+  // The count and date of the database export's source (0: the one selected).
+  void RefreshExportDBInfo(int32_t Source);
+  // Writes the import and order-export choices into the settings (the
+  // settings page's "Uložit změny" does it; they come back at each refresh
+  // while "Pamatovat nastavení" is checked).
+  void SaveSettings(TpGlobalConfig& config) const;
+
+private:
+  void buildImportGroup(QGroupBox* group);
+  void buildExportGroup(QGroupBox* group);
+  void buildExportDBGroup(QGroupBox* group);
+  void FillLists();
+  bool RememberChoices() const;
+  QString DefaultFolder(const char* editName, const std::string& configured) const;
+  // The file dialog: open (import) or save (export); an empty result when cancelled.
+  QString SelectFile(bool save, bool csv, QLineEdit* edit, const QString& startFolder);
+  void butSelectImportFileClick();
+  void butSelectExportFileClick();
+  void butSelectExportFileDBClick();
+  void butImportFileClick();
+  void butExportFileClick();
+  void butExportFileDBClick();
+
+  QComboBox* coImportType_ = nullptr;
+  QComboBox* coImportLineType_ = nullptr;
+  QComboBox* coImportFormat_ = nullptr;
+  QCheckBox* chImportHeader_ = nullptr;
+  QLineEdit* eImportFileName_ = nullptr;
+  QPushButton* butImportFile_ = nullptr;
+
+  QComboBox* coExportType_ = nullptr;
+  QComboBox* coExportLineType_ = nullptr;
+  QComboBox* coExportSource_ = nullptr;
+  QComboBox* coExportFormat_ = nullptr;
+  QCheckBox* chExportHeader_ = nullptr;
+  QCheckBox* chExportUTF8_ = nullptr;
+  QLineEdit* eExportFileName_ = nullptr;
+  QLineEdit* eExportItems_ = nullptr;
+  QLineEdit* eExportDateTime_ = nullptr;
+  QPushButton* butExportFile_ = nullptr;
+
+  QGroupBox* grExportDatabase_ = nullptr;
+  QComboBox* coExportTypeDB_ = nullptr;
+  QComboBox* coExportLineTypeDB_ = nullptr;
+  QComboBox* coExportSourceDB_ = nullptr;
+  QComboBox* coExportFormatDB_ = nullptr;
+  QCheckBox* chExportHeaderDB_ = nullptr;
+  QCheckBox* chExportUTF8DB_ = nullptr;
+  QLineEdit* eExportFileNameDB_ = nullptr;
+  QLineEdit* eExportItemsDB_ = nullptr;
+  QLineEdit* eExportDateTimeDB_ = nullptr;
+  QPushButton* butExportFileDB_ = nullptr;
 };
 
 } // namespace tonvel
