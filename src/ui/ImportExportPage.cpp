@@ -3,6 +3,7 @@
 #include "client/core/GlobalConfig.h"
 #include "client/core/TMainDM.h"
 #include "client/orders/DelimitedText.h"
+#include "client/orders/PreviewedMerge.h"
 #include "ui/MainWindow.h"
 #include "ui/MergePreviewWindow.h"
 #include "ui/SavedOrderPageParts.h"
@@ -394,8 +395,9 @@ void ImportExportPage::butImportFileClick() {
   const auto confirm = [this](const TMergePreview& preview) {
     return MergePreviewWindow::Confirm(preview, MergePreviewWindow::Kind::Import, &main_);
   };
-  if (dm_.ImportOrder(SelectedValue(coImportType_), SelectedValue(coImportFormat_), SelectedValue(coImportLineType_),
-                      chImportHeader_->isChecked(), eImportFileName_->text().trimmed().toStdString(), confirm))
+  if (ImportOrderPreviewed(dm_, SelectedValue(coImportType_), SelectedValue(coImportFormat_),
+                           SelectedValue(coImportLineType_), chImportHeader_->isChecked(),
+                           eImportFileName_->text().trimmed().toStdString(), confirm))
     main_.ShowPage(MainWindow::PageOrder);
   dm_.RecalcOrder(false, false, true);
 }

@@ -1,6 +1,7 @@
 #include "ui/SavedOrderLoad.h"
 
 #include "client/core/TMainDM.h"
+#include "client/orders/PreviewedMerge.h"
 #include "common/MessageDialog.h"
 #include "ui/CartPage.h"
 #include "ui/MainWindow.h"
@@ -47,8 +48,8 @@ void LoadSavedOrder(TMainDM& dm, MainWindow& main, DataGrid& grid, SavedOrderKin
     return MergePreviewWindow::Confirm(
         preview, draft ? MergePreviewWindow::Kind::Draft : MergePreviewWindow::Kind::Reorder, &main);
   };
-  const bool loaded = draft ? dm.LoadOrderBackup(id, orderType, orderDesc, confirm)
-                            : dm.LoadOrderHistory(id, orderType, orderDesc, confirm);
+  const bool loaded = draft ? LoadOrderBackupPreviewed(dm, id, orderType, orderDesc, confirm)
+                            : LoadOrderHistoryPreviewed(dm, id, orderType, orderDesc, confirm);
   if (loaded) {
     if (!draft) {
       main.ShowStatusText("Objednávka byla načtena jako kopie historické (již odeslané) objednávky. "

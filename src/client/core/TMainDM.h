@@ -428,19 +428,9 @@ public:
   void DeleteBackup(int32_t OrderID, bool Force);
   // Merges an order file of OrdersDir into the cart; false (reported) when
   // it cannot be read.
-  // The user's answer to a merge preview: nothing when cancelled, else
-  // whether products already in the cart add the quantities up (true) or
-  // keep the cart's quantity (false).
-  using TMergeConfirm = std::function<std::optional<bool>(const TMergePreview&)>;
-  // With Confirm the file is previewed first and merged only as confirmed
-  // (no question per product); a cancel returns false with the cart and
-  // the draft the cart belongs to unchanged.
-  bool LoadOrderData(const std::string& FileName, TOrderType& OrderType, std::string& OrderDesc,
-                     const TMergeConfirm& Confirm = {});
-  bool LoadOrderBackup(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc,
-                       const TMergeConfirm& Confirm = {});
-  bool LoadOrderHistory(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc,
-                        const TMergeConfirm& Confirm = {});
+  bool LoadOrderData(const std::string& FileName, TOrderType& OrderType, std::string& OrderDesc);
+  bool LoadOrderBackup(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc);
+  bool LoadOrderHistory(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc);
   bool LoadQuickBackup();
   // Deletes the automatic backup (when the user empties the cart).
   void DeleteQuickBackup();
@@ -467,11 +457,6 @@ public:
   // when a line with a positive quantity was taken.
   bool ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t ImportLineType, bool ImportHeader,
                    const std::string& FileName);
-  // The same import shown first as a preview: nothing enters the cart
-  // unless Confirm answers; then every line the preview showed merges as
-  // confirmed, the skipped lines go to the error log, which is shown.
-  bool ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t ImportLineType, bool ImportHeader,
-                   const std::string& FileName, const TMergeConfirm& Confirm);
   // Writes OrdersDir + "ErrorLog.txt" in the ANSI code page; with Show the
   // warning and the log itself are shown.
   void WriteImportErrorLog(const std::vector<std::string>& Lines, bool Show);

@@ -168,42 +168,6 @@ bool TMainDM::ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t Impo
   return result;
 }
 
-bool TMainDM::ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t ImportLineType, bool ImportHeader,
-                          const std::string& FileName, const TMergeConfirm& Confirm) {
-  Operation = "Import objednávky";
-  TMergePreview preview;
-  TFormatSettings settings;
-  try {
-    settings = importSettings(ImportFormat);
-    if (ImportLineType != LineImportEAN && ImportLineType != LineImportZkr2)
-      throw TonvelError("ImportOrder - Invalid ImportLineType!");
-    if (ImportType != ImportTypeCSV) return false;
-    preview = PreviewImportFile(ImportFormat, ImportLineType, ImportHeader, FileName);
-  } catch (const std::exception& e) {
-    ShowErrorDialog("Načtení souboru se nezdařilo!",
-                    "Soubor se v počítači buď nenachází, nebo nemáte dostatečná oprávnění, nebo má vadnou strukturu.",
-                    e.what(), Operation);
-    return false;
-  }
-  // A cancelled preview leaves everything as it was, the draft the cart belongs to too.
-  const std::optional<bool> addDuplicates = Confirm(preview);
-  if (!addDuplicates) return false;
-  CurrentBackupID = 0;
-  ApplyMergePreview(preview, *addDuplicates);
-  std::vector<std::string> log;
-  bool result = false;
-  for (const TMergePreviewLine& line : preview.Lines) {
-    if (line.Merges()) {
-      if (line.Qty > Currency()) result = true;
-      continue;
-    }
-    if (log.empty()) log = ImportErrorLogHead(FileName, settings, ImportLineType, ImportHeader);
-    log.push_back(ImportErrorLogLine(TMergePreview::ReasonText(line), line.Raw));
-  }
-  if (!log.empty()) WriteImportErrorLog(log, true);
-  return result;
-}
-
 void TMainDM::WriteImportErrorLog(const std::vector<std::string>& Lines, bool Show) {
   std::string text;
   for (const std::string& l : Lines) text += l + "\r\n";

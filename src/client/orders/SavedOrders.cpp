@@ -163,8 +163,7 @@ void TMainDM::DeleteBackup(int32_t OrderID, bool Force) {
   SaveTables({dbBackup});
 }
 
-bool TMainDM::LoadOrderData(const std::string& FileName, TOrderType& OrderType, std::string& OrderDesc,
-                            const TMergeConfirm& Confirm) {
+bool TMainDM::LoadOrderData(const std::string& FileName, TOrderType& OrderType, std::string& OrderDesc) {
   std::optional<TpOrderHead> head;
   std::string error;
   try {
@@ -181,22 +180,7 @@ bool TMainDM::LoadOrderData(const std::string& FileName, TOrderType& OrderType, 
     return false;
   }
 
-  if (Confirm) {
-    TMergePreview preview;
-    try {
-      preview = PreviewOrderFile(FileName);
-    } catch (const std::exception& e) {
-      ShowErrorDialog("Načtení souboru se nezdařilo!",
-                      "Soubor se v počítači buď nenachází, nebo nemáte dostatečná oprávnění, nebo má vadnou strukturu.",
-                      e.what(), Operation);
-      return false;
-    }
-    const std::optional<bool> addDuplicates = Confirm(preview);
-    if (!addDuplicates) return false;
-    ApplyMergePreview(preview, *addDuplicates);
-    OrderDesc = head->OrderDesc;
-    OrderType = head->OrderType;
-  } else {
+  {
     ControlsDisabled held(vtProduct, vtProductOrder);
     LinkCalculation linkCalculation(*this);
     OrderDesc = head->OrderDesc;
@@ -220,42 +204,21 @@ bool TMainDM::LoadOrderData(const std::string& FileName, TOrderType& OrderType, 
   return true;
 }
 
-bool TMainDM::LoadOrderBackup(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc,
-                              const TMergeConfirm& Confirm) {
+bool TMainDM::LoadOrderBackup(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc) {
   Operation = "Načtení rozpracované objednávky";
   ProgressCursor cursor(*this);
-  const int32_t before = CurrentBackupID;
   // Into an empty cart the draft is continued; otherwise the merge is a new order.
   CurrentBackupID = vtProductOrder.Active() && vtProductOrder.IsEmpty() ? AOrderID : 0;
   if (AOrderID == 0 || !vtBackup.Locate("ID", {Variant(AOrderID)})) return false;
-  bool cancelled = false;
-  const TMergeConfirm confirm = !Confirm ? Confirm : TMergeConfirm([&](const TMergePreview& p) {
-    std::optional<bool> answer = Confirm(p);
-    cancelled = !answer;
-    return answer;
-  });
-  const bool loaded = LoadOrderData(vtBackup.FieldByName("FileName").AsString(), OrderType, OrderDesc, confirm);
-  // A cancelled preview leaves the cart where it was, draft included.
-  if (cancelled) CurrentBackupID = before;
-  return loaded;
+  return LoadOrderData(vtBackup.FieldByName("FileName").AsString(), OrderType, OrderDesc);
 }
 
-bool TMainDM::LoadOrderHistory(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc,
-                               const TMergeConfirm& Confirm) {
+bool TMainDM::LoadOrderHistory(int32_t AOrderID, TOrderType& OrderType, std::string& OrderDesc) {
   Operation = "Načtení odeslané objednávky";
   ProgressCursor cursor(*this);
-  const int32_t before = CurrentBackupID;
   CurrentBackupID = 0;
   if (AOrderID == 0 || !vtHistory.Locate("ID", {Variant(AOrderID)})) return false;
-  bool cancelled = false;
-  const TMergeConfirm confirm = !Confirm ? Confirm : TMergeConfirm([&](const TMergePreview& p) {
-    std::optional<bool> answer = Confirm(p);
-    cancelled = !answer;
-    return answer;
-  });
-  const bool loaded = LoadOrderData(vtHistory.FieldByName("FileName").AsString(), OrderType, OrderDesc, confirm);
-  if (cancelled) CurrentBackupID = before;
-  return loaded;
+  return LoadOrderData(vtHistory.FieldByName("FileName").AsString(), OrderType, OrderDesc);
 }
 
 bool TMainDM::LoadQuickBackup() {
