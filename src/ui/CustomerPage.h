@@ -1,22 +1,20 @@
 #pragma once
-// The customer's details (a page whose tab is hidden): payment terms of the
-// logged-in customer.
+// The customer's details: a page whose tab is not shown; its three groups
+// (basic data, sales networks, prices and discounts) wait for content.
 
 #include "ui/MainPage.h"
 
-class QLabel;
-
 namespace tonvel {
+
+class GroupBar;
 
 class CustomerPage : public MainPage {
   Q_OBJECT
 public:
   CustomerPage(TMainDM& dm, MainWindow& main, QWidget* parent = nullptr);
-  void RefreshForm() override;
 
 private:
-  QLabel* lPaymentDays_;
-  QLabel* lPaymentMethod_;
+  GroupBar* groups_;
 };
 
 } // namespace tonvel

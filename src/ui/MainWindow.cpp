@@ -338,11 +338,24 @@ void MainWindow::ShowPage(Page page) {
 }
 
 void MainWindow::ShowPageHint() {
-  if (pgcMain_->currentIndex() == PageOrder && isVisible())
+  const int index = pgcMain_->currentIndex();
+  if (index == PageOrder && isVisible()) {
     balloon_->ShowBalloonHint(cart_->grid(), "Nápověda", "Stiskněte Ins pro výběr zboží, nebo Enter pro změnu množství",
                               false);
-  else
-    balloon_->HideBalloonHint();
+    return;
+  }
+  // The import and export choices are lost at exit unless remembered.
+  const auto& settings = static_cast<const SettingsPage&>(page(PageSettings));
+  if (index == PageImport && isVisible() && !settings.InitImpExp()) {
+    QWidget& importPage = page(PageImport);
+    QWidget* anchor = importPage.findChild<QWidget*>("eImportFileName");
+    balloon_->ShowBalloonHint(anchor ? anchor : &importPage, "Nápověda",
+                              "Volby pro Import/Export lze uložit skrze \"Pamatovat nastavení\" v záložce "
+                              "\"Nastavení\"",
+                              false);
+    return;
+  }
+  balloon_->HideBalloonHint();
 }
 
 void MainWindow::pageChanged(int index) {

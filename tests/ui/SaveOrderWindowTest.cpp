@@ -3,7 +3,10 @@
 // the data module's totals with nothing to edit, the delivery date skips
 // the weekend and an idle dialog closes itself.
 #include "client/DemoServerFixture.h"
+#include "ui/CartPage.h"
+#include "ui/MainWindow.h"
 #include "ui/SaveOrderWindow.h"
+#include "ui/UiText.h"
 #include "ui/UiTestSupport.h"
 
 #include <QCheckBox>
@@ -261,6 +264,67 @@ TEST_F(SaveOrderWindowTest, ServerInTestModeMarksTheDialog) {
     EXPECT_TRUE(Child<QLineEdit>(dialog, "eNoteObchod")->text().isEmpty());
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
+}
+
+// From the cart, as the user sends an order: without the agreement nothing
+// reaches the server, with it the order is sent and the cart emptied; the
+// header's total opens the preview of the same figures.
+TEST_F(SaveOrderWindowTest, FromTheCartTheOrderIsSentOnlyWithTheAgreement) {
+  ASSERT_TRUE(login("demo")) << lastDialogText();
+  MainWindow main(*dm, CommandLine{});
+  main.show();
+  main.runStartSequence();
+  TMemTable& products = dm->vtProduct;
+  for (int n : {3, 11, 17}) {
+    products.First();
+    products.MoveBy(n);
+    products.Edit();
+    products.FieldByName("Mnoz").SetAsInteger(2);
+    products.Post();
+  }
+  dm->RecalcOrder(false, false, true);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(dm->vtProductOrder.IsEmpty());
+  dialogs->clear();
+
+  // The preview shows the cart's own totals.
+  const TOrderTotals totals = dm->Totals;
+  WhenModal([&totals](QWidget* preview) {
+    const std::pair<const char*, QString> shown[] = {
+        {"lZadanoZaklad", MoneyText(totals.BaseTotal)},
+        {"lZadanoKoncova", MoneyText(totals.FinalTotal)},
+        {"lZadanoKoncovaSDPH", MoneyText(totals.VatTotal)},
+        {"lSklademKoncova", MoneyText(totals.FinalTotalAvail)},
+        {"lSklademSlevaAbs", MoneyText(totals.BaseTotalAvail - totals.FinalTotalAvail)},
+        {"lBodyOrder", Q(FormatNumber(totals.PointsTotal, 2)) + " P.B."},
+    };
+    for (const auto& [name, value] : shown) EXPECT_EQ(text(preview, name), value) << name;
+    EXPECT_FALSE(Child<QWidget>(preview, "butObjednat")->isVisible());
+    QTest::keyClick(preview, Qt::Key_Escape);
+  });
+  QTest::mouseClick(Child<QPushButton>(&main, "butOrderTotal"), Qt::LeftButton);
+  EXPECT_GT(totals.FinalTotal, Currency());
+
+  auto* send = Child<QPushButton>(&main.cartPage(), "butObjednat");
+  // Without the agreement "Objednat" does nothing; the user gives up.
+  WhenModal([](QWidget* dialog) {
+    QTest::mouseClick(Child<QPushButton>(dialog, "butObjednat"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  QTest::mouseClick(send, Qt::LeftButton);
+  EXPECT_EQ(served("SaveOrder"), 0u) << lastDialogText();
+  EXPECT_FALSE(dm->vtProductOrder.IsEmpty());
+
+  WhenModal([](QWidget* dialog) {
+    QTest::keyClicks(Child<QLineEdit>(dialog, "eNoteObchod"), "Prosim rano");
+    QTest::mouseClick(Child<QCheckBox>(dialog, "chSouhlas"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "butObjednat"), Qt::LeftButton);
+  });
+  QTest::mouseClick(send, Qt::LeftButton);
+  EXPECT_EQ(served("SaveOrder"), 1u) << lastDialogText();
+  EXPECT_EQ(dm->OrderParams.SalesNoteText, "Prosim rano");
+  EXPECT_TRUE(dm->vtProductOrder.IsEmpty());
 }
 
 } // namespace
