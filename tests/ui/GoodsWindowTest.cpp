@@ -136,7 +136,7 @@ TEST_F(GoodsWindowTest, OpensOnTheProductPageWithTheCustomerAndTotals) {
     EXPECT_EQ(label(&goods, "lItemCount"), QString::number(dm->vtProduct.RecordCount()) + " záznamů");
     EXPECT_EQ(label(&goods, "lZbozi"), Q(current("Naz")));
     EXPECT_EQ(label(&goods, "lBarcode"), "EAN " + Q(current("EAN")));
-    EXPECT_TRUE(goods.productGrid()->hasFocus());
+    EXPECT_TRUE(goods.focusWidget() == goods.productGrid());
     EXPECT_TRUE(dm->vtProductOrder.ControlsDisabled()) << "the cart waits while the window is open";
   });
   EXPECT_FALSE(dm->vtProductOrder.ControlsDisabled());
@@ -158,10 +158,10 @@ TEST_F(GoodsWindowTest, SearchFindsByShortCodeNameAndTyping) {
     // Typing on the grid starts a search in the edit, in upper case.
     goods.productGrid()->setFocus();
     type(&goods, Q(zkr1).toLower());
-    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(goods.focusWidget(), search);
     EXPECT_EQ(search->text(), Q(zkr1));
     key(&goods, Qt::Key_Return);
-    EXPECT_TRUE(goods.productGrid()->hasFocus());
+    EXPECT_TRUE(goods.focusWidget() == goods.productGrid());
     EXPECT_EQ(current("Zkr1"), zkr1);
     settle();
     EXPECT_EQ(label(&goods, "lZbozi"), Q(naz));
@@ -188,7 +188,7 @@ TEST_F(GoodsWindowTest, EnterOpensTheItemDialogUnderTheCellAndTheQuantityEntersT
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     const int32_t cis = dm->vtProduct.FieldByName("Cis").AsInteger();
-    const QString before = label(&goods, "lOrderTotal");
+    const QString before = label(&goods, "lZadanoKc");
     WhenModal([&](QWidget* dialog) {
       const int column = grid->tableModel()->columnOf("Mnoz");
       const QRect cell = grid->visualRect(grid->model()->index(grid->currentRow(), column));
@@ -201,7 +201,7 @@ TEST_F(GoodsWindowTest, EnterOpensTheItemDialogUnderTheCellAndTheQuantityEntersT
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_GE(cartQuantity(cis), 4);
     EXPECT_EQ(label(&goods, "lOrderItems"), "1 položek");
-    EXPECT_NE(label(&goods, "lOrderTotal"), before);
+    EXPECT_NE(label(&goods, "lZadanoKc"), before);
     EXPECT_EQ(label(&goods, "lOrderTotal"), MoneyText(dm->Totals.FinalTotalAvail));
     EXPECT_EQ(label(&goods, "lZadanoKc"), MoneyText(dm->Totals.FinalTotal));
     EXPECT_NE(textColor(in<QLabel>(&goods, "lZbozi")), UiColor::Grey) << "the product is in the cart";
@@ -216,10 +216,16 @@ TEST_F(GoodsWindowTest, EnterOpensTheItemDialogUnderTheCellAndTheQuantityEntersT
 }
 
 TEST_F(GoodsWindowTest, BarCodeSearchOpensTheItemDialogOrWarns) {
-  dm->vtBarcode.First();
-  dm->vtBarcode.MoveBy(7);
-  const std::string ean = dm->vtBarcode.FieldByName("EAN").AsString();
-  const int32_t cis = dm->vtBarcode.FieldByName("Cis").AsInteger();
+  // A bar code of a product the catalogue view shows.
+  std::string ean;
+  int32_t cis = 0;
+  for (dm->vtBarcode.First(); !dm->vtBarcode.Eof() && ean.empty(); dm->vtBarcode.Next()) {
+    cis = dm->vtBarcode.FieldByName("Cis").AsInteger();
+    if (dm->vtBarcode.RecNo() > 5 && dm->vtProduct.Locate("Cis", {Variant(cis)}))
+      ean = dm->vtBarcode.FieldByName("EAN").AsString();
+  }
+  ASSERT_FALSE(ean.empty());
+  dm->vtProduct.First();
   inGoodsWindow([&](GoodsWindow& goods) {
     auto* sort = in<QComboBox>(&goods, "coSort");
     key(&goods, Qt::Key_Z, Qt::AltModifier);
@@ -286,7 +292,7 @@ TEST_F(GoodsWindowTest, FilterSwitchesChangeTheRowsShown) {
     EXPECT_EQ(std::set<int32_t>({a, b}), std::set<int32_t>(column(dm->vtProduct, "Cis").begin(),
                                                               column(dm->vtProduct, "Cis").end()));
     EXPECT_EQ(textColor(row2), UiColor::Red);
-    EXPECT_TRUE(goods.productGrid()->hasFocus()) << "the focus goes back to the grid";
+    EXPECT_TRUE(goods.focusWidget() == goods.productGrid()) << "the focus goes back to the grid";
     QTest::mouseClick(zadane, Qt::LeftButton);
     settle();
     EXPECT_EQ(dm->vtProduct.RecordCount(), all);
@@ -339,7 +345,7 @@ TEST_F(GoodsWindowTest, TwentyQuickScansAddEveryCode) {
     for (const auto& [ean, cis] : codes) {
       type(&goods, Q(ean));
       key(&goods, Qt::Key_Return);
-      EXPECT_TRUE(in<QLineEdit>(&goods, "eSearchZbo")->hasFocus()) << "ready for the next scan";
+      EXPECT_EQ(goods.focusWidget(), in<QLineEdit>(&goods, "eSearchZbo")) << "ready for the next scan";
       EXPECT_TRUE(in<QLineEdit>(&goods, "eSearchZbo")->text().isEmpty());
     }
     EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
@@ -381,11 +387,11 @@ TEST_F(GoodsWindowTest, UnknownScannedCodeChangesNothingAndSaysSo) {
   for (const Case& c : cases) {
     window->cartPage().grid()->setFocus();
     type(window.get(), Q(c.code));
-    EXPECT_TRUE(scan->hasFocus()) << c.code;
+    EXPECT_EQ(window->focusWidget(), scan) << c.code;
     key(window.get(), Qt::Key_Return);
     EXPECT_EQ(dm->vtProductOrder.RecordCount(), c.lines) << c.code;
     EXPECT_TRUE(status->text().contains(c.says)) << status->text().toStdString();
-    EXPECT_TRUE(scan->hasFocus());
+    EXPECT_EQ(window->focusWidget(), scan);
     EXPECT_TRUE(scan->text().isEmpty());
   }
   EXPECT_EQ(cartQuantity(knownCis), 1);

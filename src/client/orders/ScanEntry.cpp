@@ -1,5 +1,6 @@
 #include "client/orders/ScanEntry.h"
 
+#include "client/core/LinkCalculation.h"
 #include "client/core/TMainDM.h"
 
 #include <algorithm>
@@ -59,9 +60,12 @@ TScanResult AddScannedCode(TMainDM& dm, std::string_view rawCode) {
   if (!dm.vtBarcode.Active() || !dm.vtProductLink.Active()) return unknown();
   try {
     if (!dm.vtBarcode.FindKey({Variant(r.Code)})) return unknown();
+    // The row is written through the link view, priced there as it changes;
+    // an unfinished edit is cancelled on the way out.
+    LinkCalculation linkCalculation(dm);
     const int32_t cis = dm.vtBarcode.FieldByName("Cis").AsInteger();
     const int32_t unitId = dm.vtBarcode.FieldByName("UnitID").AsInteger();
-    if (cis <= 0 || !dm.SyncProductLink(cis, false, false, true)) return unknown();
+    if (cis <= 0 || !dm.SyncProductLink(cis, false, false, false)) return unknown();
     TMemTable& t = dm.vtProductLink;
     r.Cis = cis;
     r.Naz = t.FieldByName("Naz").AsString();
@@ -85,8 +89,7 @@ TScanResult AddScannedCode(TMainDM& dm, std::string_view rawCode) {
     r.Text = "Přidáno do košíku: " + r.Naz + " (+" + std::to_string(r.Added) + " ks, celkem " +
              std::to_string(r.Mnoz) + " ks)";
   } catch (const std::exception& e) {
-    // A damaged table row: report it as not found rather than half-adding.
-    if (dm.vtProductLink.IsEditMode()) dm.vtProductLink.Cancel();
+    // A damaged table row: reported, and nothing half-added.
     r.Status = TScanStatus::Unknown;
     r.Text = "Čárový kód (EAN) " + r.Code + " nelze použít (" + e.what() + "), košík zůstal beze změn.";
     return r;
