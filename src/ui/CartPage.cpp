@@ -1,6 +1,7 @@
 #include "ui/CartPage.h"
 
 #include "client/core/TMainDM.h"
+#include "client/orders/ScanEntry.h"
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 #include "store/TStockList.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/StatusImages.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -220,6 +222,21 @@ void CartPage::buildOrderType(QWidget* row) {
   orderTypePages_->addWidget(pre);
   h->addWidget(orderTypePages_, 1);
 
+  auto* lScanCode = new QLabel("Čtečka EAN:", row);
+  lScanCode->setObjectName("lScanCode");
+  eScanCode_ = new QLineEdit(row);
+  eScanCode_->setObjectName("eScanCode");
+  eScanCode_->setPlaceholderText("naskenujte čárový kód");
+  eScanCode_->setToolTip("Naskenovaný nebo napsaný čárový kód (EAN) a Enter přidá do košíku jednu prodejní jednotku");
+  eScanCode_->setMaxLength(30);
+  eScanCode_->setMinimumWidth(170);
+  eScanCode_->setMaximumWidth(220);
+  lScanCode->setBuddy(eScanCode_);
+  h->addSpacing(8);
+  h->addWidget(lScanCode);
+  h->addWidget(eScanCode_);
+  connect(eScanCode_, &QLineEdit::returnPressed, this, &CartPage::ScanCode);
+
   connect(coPreOrderType_, &QComboBox::activated, this, [this] {
     FocusGrid();
     EnterPreOrderMode();
@@ -411,10 +428,10 @@ void CartPage::SelectStock(bool Next) {
 // ---------------------------------------------------------------- windows
 
 void CartPage::OpenGoodsWindow() {
-  {
-    GoodsWindow goods(dm_, main_, window());
-    goods.exec();
-  }
+  // One window for the whole session: its filter switches, order and side
+  // panel stay as the user left them.
+  if (!goods_) goods_ = new GoodsWindow(dm_, main_, window());
+  goods_->Execute();
   main_.ShowPage(MainWindow::PageOrder);
   main_.ShowPageHint();
   dm_.RecalcOrder(false, false, true);
@@ -434,6 +451,15 @@ bool CartPage::CheckLogin() {
 
 void CartPage::gridKey(QKeyEvent* event, bool* handled) {
   if (event->modifiers() & ~Qt::KeypadModifier) return;
+  // A scanner types digits then Enter; the grid has no use for digits, so
+  // they start a bar code in the scan field, which keeps the focus.
+  if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+    *handled = true;
+    eScanCode_->clear();
+    eScanCode_->setFocus();
+    eScanCode_->insert(event->text());
+    return;
+  }
   switch (event->key()) {
   case Qt::Key_Return:
   case Qt::Key_Enter:
@@ -446,6 +472,16 @@ void CartPage::gridKey(QKeyEvent* event, bool* handled) {
     break;
   default: break;
   }
+}
+
+void CartPage::ScanCode() {
+  const TScanResult result = AddScannedCode(dm_, eScanCode_->text().toStdString());
+  const bool added = result.Status == TScanStatus::Added;
+  main_.ShowStatusText(Q(result.Text), added ? UiColor::Green : UiColor::Red, true);
+  if (added) dm_.vtProductOrder.Locate("Cis", {Variant(result.Cis)});
+  else QApplication::beep();
+  eScanCode_->clear();
+  eScanCode_->setFocus();
 }
 
 void CartPage::editCurrentLine() {

@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace tonvel {
 
 class DataGrid;
+class GoodsWindow;
 class LoginWindow;
 class MainWindow;
 class SaveOrderWindow;
@@ -38,7 +39,11 @@ public:
 
   // Applies the chosen warehouse, or (Next) the following one, wrapping.
   void SelectStock(bool Next);
+  // The goods window (created on first use and kept, with its filter).
   void OpenGoodsWindow();
+  GoodsWindow* goodsWindow() const { return goods_; }
+  // A bar code from the scan field: adds its product and says what it did.
+  void ScanCode();
   // The read-only recapitulation of the cart.
   void ShowOrderPreview();
   // The login window; true when the user completed it.
@@ -77,10 +82,13 @@ private:
   QRadioButton* rbPreOrder_ = nullptr;
   QStackedWidget* orderTypePages_ = nullptr;
   QLineEdit* eOrderDesc_ = nullptr;
+  // Where a scanner's digits go (digits typed on the cart grid land here).
+  QLineEdit* eScanCode_ = nullptr;
   QComboBox* coPreOrderType_ = nullptr;
   DataGrid* xgOrder_ = nullptr;
   LoginWindow* login_ = nullptr;
   SaveOrderWindow* saveOrder_ = nullptr;
+  GoodsWindow* goods_ = nullptr;
   bool fillingStock_ = false;
   bool fillingPreOrders_ = false;
 };
