@@ -6,6 +6,7 @@
 #include "remote/contracts/TDocService_Proxy.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace tonvel {
 

@@ -18,6 +18,7 @@ class PriceExplanationTest : public test::CatalogueFixture {
 protected:
   // The product view on product 1, as the goods window shows it.
   TMemTable& shown() {
+    priced(1);  // the product view with its pricing on
     TMemTable& t = dm->vtProduct;
     EXPECT_TRUE(t.Locate("Cis", {Variant(1)}));
     return t;
