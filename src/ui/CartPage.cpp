@@ -9,11 +9,13 @@
 #include "ui/GoodsWindow.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/PriceExplanationPanel.h"
 #include "ui/SaveOrderWindow.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/StatusImages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -280,6 +282,14 @@ void CartPage::buildGrid() {
   });
   connect(xgOrder_, &DataGrid::keyPressed, this, &CartPage::gridKey);
   connect(xgOrder_, &DataGrid::rowActivated, this, [this] { editCurrentLine(); });
+  // F1 or the context menu: how the line's price came about.
+  auto* why = new QAction("Proč tato cena?", xgOrder_);
+  why->setObjectName("actPriceExplanation");
+  connect(why, &QAction::triggered, this, [this] {
+    if (dm_.vtProductOrder.HasCurrentRecord()) ShowPriceExplanation(dm_, dm_.vtProductOrder, window());
+  });
+  xgOrder_->addAction(why);
+  xgOrder_->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QWidget* CartPage::buildLegend() {
@@ -469,6 +479,10 @@ void CartPage::gridKey(QKeyEvent* event, bool* handled) {
   case Qt::Key_Delete:
     *handled = true;
     deleteCurrentLine();
+    break;
+  case Qt::Key_F1:
+    *handled = true;
+    if (dm_.vtProductOrder.HasCurrentRecord()) ShowPriceExplanation(dm_, dm_.vtProductOrder, window());
     break;
   default: break;
   }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace tonvel {
 
 class TCustomMemTable;
@@ -20,6 +22,12 @@ public:
 
 private:
   TMainDM& dm_;
+  QLabel* lPriceProduct_ = nullptr;
+  QLabel* lPriceSteps_ = nullptr;
 };
+
+// A small window with the panel for the current row of `table` (the cart's
+// "Proč tato cena?").
+void ShowPriceExplanation(TMainDM& dm, TCustomMemTable& table, QWidget* parent);
 
 } // namespace tonvel

@@ -1,5 +1,6 @@
 #include "client/catalogue/PriceCalculation.h"
 
+#include "client/catalogue/PriceExplanation.h"
 #include "client/catalogue/PriceFlags.h"
 #include "client/catalogue/ProductColumns.h"
 #include "client/core/TMainDM.h"
@@ -108,9 +109,13 @@ bool TPriceCalculation::ApplyPrice(Currency& Target, int32_t Group, uint32_t Fla
     // A negative discount is a markup: the price is the list price the
     // discount would have been taken from. A markup of 100 % or more has no
     // such price.
-    if (Discount <= -Currency::fromInt(100)) return false;
+    if (Discount <= -Currency::fromInt(100)) {
+      candidate_ = Currency();
+      return false;
+    }
     Price = dividedByPlusPercent(Price, Discount);
   }
+  candidate_ = Price;
   if (s_.PriceCalcType == 0) {
     s_.PriceCalcType = dm_.Session.PriceCalcType;
     s_.CommonFlags = BuildCommonFlags();
@@ -137,8 +142,10 @@ bool TPriceCalculation::ApplyPrice(Currency& Target, int32_t Group, uint32_t Fla
 
 bool TPriceCalculation::ApplyActionPrice(Currency& Target, int32_t Qty, int32_t ActType, int64_t RID,
                                          Currency Discount, Currency Price) {
+  candidate_ = Currency();
   if (Discount < Currency()) return false;
   if (Discount > Currency()) Price = lessPercent(Price, Discount);
+  candidate_ = Price;
   if (Price <= Currency()) return false;
   if (!(Target.isZero() || Target > Price)) return false;
   s_.ActionFlags = 0;
@@ -283,8 +290,9 @@ void TPriceCalculation::ApplyCustomerRabat(int32_t CustomerNo) {
     else if (deal == GroupBaseRetail) base = zbo.CenaV12;
     else if (deal == GroupRetail214) base = zbo.CenaV14;
     if (base <= Currency() || discount.isZero()) continue;
-    if (ApplyPrice(s_.Cena2, deal, l.flag, discount, base) && CustomerNo == dm_.Session.CD1)
-      s_.DiscountFlags |= DiscountHeadOffice;
+    const bool taken = ApplyPrice(s_.Cena2, deal, l.flag, discount, base);
+    if (taken && CustomerNo == dm_.Session.CD1) s_.DiscountFlags |= DiscountHeadOffice;
+    if (rec_) rec_->Discount(CustomerNo == dm_.Session.CD1, l.type, deal, base, discount, candidate_, taken);
   }
 }
 
@@ -296,39 +304,68 @@ void TPriceCalculation::ApplyActions() {
   dm_.InitSaleItemKey(zbo.Cis, 0);
   while (dm_.SaleItemDoNext(zbo.Cis, 0)) {
     TSaleItem item = ReadSaleItem();
+    const auto skip = [&](TActionOutcome why, const std::string& detail = {}) {
+      if (rec_)
+        rec_->Action(item.TypAkce, item.IsSleva, item.DatumOd, item.DatumDo, item.CSkl, item.Price, Currency(), why,
+                     detail);
+    };
     if (dm_.PreOrderMode) {
-      if (item.IsSleva || item.RID != dm_.PreOrderID) continue;
+      if (item.IsSleva || item.RID != dm_.PreOrderID) {
+        skip(TActionOutcome::NotThisPreOrder);
+        continue;
+      }
     } else if (item.TypAkce == ActionPreOrder) {
+      skip(TActionOutcome::PreOrderOnly);
       continue;
     }
     // A price item's price includes the fixed fee, which is added back
     // after all discounts.
     if (!item.IsSleva && zbo.CenaSPD > Currency()) item.Price = item.Price - zbo.CenaSPD;
-    if (item.IsSleva && item.SlevaCDS != s_.DiscountPriceGroup) continue;
-    if (item.CSkl < 0 || (item.CSkl > 0 && item.CSkl != dm_.CurrentStockID)) continue;
-    if (item.Price < Currency() || item.DatumDo < today_) continue;
+    if (item.IsSleva && item.SlevaCDS != s_.DiscountPriceGroup) {
+      skip(TActionOutcome::OtherDiscountGroup);
+      continue;
+    }
+    if (item.CSkl < 0 || (item.CSkl > 0 && item.CSkl != dm_.CurrentStockID)) {
+      skip(TActionOutcome::OtherWarehouse);
+      continue;
+    }
+    if (item.Price < Currency()) {
+      skip(TActionOutcome::InvalidPrice);
+      continue;
+    }
+    if (item.DatumDo < today_) {
+      skip(TActionOutcome::Expired);
+      continue;
+    }
+    bool member = true;
     switch (item.TypAkce) {
-    case ActionRetailNetwork:
-      if (!session.IsMemberOf(FarebnyZorel)) continue;
-      break;
-    case ActionCompanyDayPresent:
-      if (!session.IsMemberOf(FiremnyDen)) continue;
-      break;
-    case ActionPlaster:
-      if (!session.IsMemberOf(AkceOmietky)) continue;
-      break;
+    case ActionRetailNetwork: member = session.IsMemberOf(FarebnyZorel); break;
+    case ActionCompanyDayPresent: member = session.IsMemberOf(FiremnyDen); break;
+    case ActionPlaster: member = session.IsMemberOf(AkceOmietky); break;
     case ActionWholesale:
     case ActionCompanyDayAbsent:
     case ActionSaleOut:
     case ActionPreOrder: break;
-    default: continue;
+    default:
+      skip(TActionOutcome::UnknownType);
+      continue;
+    }
+    if (!member) {
+      skip(TActionOutcome::NotMember);
+      continue;
     }
     AddActionText(item.TypAkce, item.IsSleva, item.CSkl, item.DatumOd, item.DatumDo);
     const Currency a = item.IsSleva ? lessPercent(s_.Cena2, item.Price) : item.Price;
+    std::string condition;
     if (item.Qty > 1 || item.MinValue > Currency()) {
       if (item.Qty > 1) zbo.FlagMnoz = true;
       AddQtyText(item.Qty, item.MinValue, a);
-      if (!CheckQtyCondition(item.Qty, item.MinValue, a)) continue;
+      const bool met = CheckQtyCondition(item.Qty, item.MinValue, a);
+      if (rec_) condition = ConditionShortfall(item.Qty, item.MinValue, zbo.Mnoz, dm_.Totals.BaseTotalAvail);
+      if (!met) {
+        skip(TActionOutcome::ConditionNotMet, condition);
+        continue;
+      }
     } else if (s_.CenaX1.isZero() || s_.CenaX1 > a) {
       s_.CenaX1 = a;
     }
@@ -336,8 +373,12 @@ void TPriceCalculation::ApplyActions() {
                            ? ApplyActionPrice(s_.Cena, item.Qty, item.TypAkce, item.RID, item.Price, s_.Cena2)
                            : ApplyActionPrice(s_.Cena, item.Qty, item.TypAkce, item.RID, Currency(), item.Price);
     if (taken) SetActionFlags(item.CDo, item.IsSleva);
+    if (rec_)
+      rec_->Action(item.TypAkce, item.IsSleva, item.DatumOd, item.DatumDo, item.CSkl, item.Price, candidate_,
+                   taken ? TActionOutcome::Taken : TActionOutcome::NotLower, condition);
   }
-  ApplyPrice(s_.Cena, GroupActionWholesale, 0, Currency(), zbo.CenaV3);
+  const bool listTaken = ApplyPrice(s_.Cena, GroupActionWholesale, 0, Currency(), zbo.CenaV3);
+  if (rec_ && zbo.CenaV3 > Currency()) rec_->ActionList(zbo.CenaV3, listTaken);
 }
 
 void TPriceCalculation::ApplyPackagingSurcharge() {
@@ -354,6 +395,7 @@ void TPriceCalculation::ApplyPackagingSurcharge() {
   // Spread over every available piece of the line.
   s_.Cena = quotient(mul(q, s_.Cena.raw()) + s_.PackagingFee.raw(), q);
   s_.DiscountFlags |= DiscountPackagingSurcharge;
+  if (rec_) rec_->PackagingSurcharge(loose, q, dm_.Totals.PackagingRate, s_.PackagingFee, s_.Cena);
 }
 
 void TPriceCalculation::ApplyMarkupAndFee() {
@@ -361,12 +403,14 @@ void TPriceCalculation::ApplyMarkupAndFee() {
   // A markup of 100 % or more has no price; such a setting is ignored.
   if (m > Currency() && m < Currency::fromInt(100)) {
     for (Currency* v : {&s_.Cena2, &s_.Cena, &s_.OrigFinalPrice}) *v = dividedByPlusPercent(*v, -m);
+    if (rec_) rec_->Markup(m, s_.Cena);
   }
   const Currency fee = dm_.Zbo.CenaSPD;
   if (fee > Currency()) {
     for (Currency* v : {&s_.Cena1, &s_.Cena2, &s_.Cena, &s_.OrigFinalPrice}) *v += fee;
     if (s_.CenaX1 > Currency()) s_.CenaX1 += fee;
     if (s_.CenaX2 > Currency()) s_.CenaX2 += fee;
+    if (rec_) rec_->FixedFee(fee, s_.Cena);
   }
 }
 
@@ -386,6 +430,7 @@ void TPriceCalculation::Calculate(TCustomMemTable& DataSet) {
                              ? ApplyPrice(s_.Cena1, GroupBaseWholesale, 0, Currency(), zbo.CenaV1)
                              : ApplyPrice(s_.Cena1, GroupBaseRetail, 0, Currency(), zbo.CenaV12);
   if (baseTaken) s_.Cena2 = s_.Cena = s_.Cena1;
+  if (rec_) rec_->ListPrice(session.PriceCalcType != pctWholesale, candidate_, baseTaken);
 
   // 3. Individual price: final, nothing else applies to it.
   Currency p;
@@ -398,7 +443,15 @@ void TPriceCalculation::Calculate(TCustomMemTable& DataSet) {
   } else {
     p = FindSaleItemPrice(ActionIndividual200);
   }
-  if (p > Currency()) s_.Cena2 = s_.Cena = p;
+  if (p > Currency()) {
+    s_.Cena2 = s_.Cena = p;
+    if (rec_)
+      rec_->IndividualPrice(session.CenyIndividual                          ? "individuální ceník zákazníka"
+                            : (s_.ActionFlags & ActionFromDiscountTable) == 0 ? "individuální cena (akce)"
+                            : (s_.ActionFlags & ActionHeadOffice)             ? "individuální cena centrály"
+                                                                              : "individuální cena zákazníka",
+                            p);
+  }
   s_.OrigFinalPrice = s_.Cena;
 
   if (p <= Currency()) {
@@ -429,12 +482,14 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
   // 9. Client budget price.
   if (zbo.IsBudgetPrice) {
     if (dm_.PreOrderMode || !session.SaleBudgetEnabled) {
+      if (rec_) rec_->Budget(zbo.Cena, false);
       zbo.CID = 0;
       zbo.IsBudgetPrice = false;
       PutBoolean(*c.BudgetPriceApplied, false);
     } else {
       s_.Cena = zbo.Cena;
       s_.FinalPriceType = fptClientBudgetPrice;
+      if (rec_) rec_->Budget(s_.Cena, true);
     }
   }
 
@@ -458,6 +513,7 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
   } else {
     if (zbo.IsBudgetPrice) PutInteger(*c.FinalPriceType, s_.FinalPriceType);
     else {
+      if (rec_) rec_->ServerPrice(zbo.Cena, s_.Cena);
       s_.Cena1 = zbo.Cena1;
       s_.Cena2 = zbo.Cena2;
       s_.Cena = zbo.Cena;
@@ -467,6 +523,7 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
     }
   }
 
+  if (rec_) rec_->Final(s_.Cena);
   // 11. Always written.
   PutCurrency(*c.CenaX1, s_.CenaX1);
   PutCurrency(*c.CenaX2, s_.CenaX2);

@@ -24,6 +24,7 @@ namespace tonvel {
 class TMainDM;
 class TCustomMemTable;
 struct TProductColumns;
+class TPriceRecorder;
 
 class TPriceCalculation {
 public:
@@ -31,6 +32,9 @@ public:
 
   // Prices the row `DataSet` is calculating and writes the computed columns.
   void Calculate(TCustomMemTable& DataSet);
+  // Attaches a recorder of the steps (nullptr detaches it); ordinary
+  // pricing runs without one.
+  void SetRecorder(TPriceRecorder* recorder) { rec_ = recorder; }
 
 private:
   // Per-row state, reset at the start of every row.
@@ -83,6 +87,9 @@ private:
   uint32_t BuildCommonFlags() const;
 
   TMainDM& dm_;
+  TPriceRecorder* rec_ = nullptr;
+  // The price the last ApplyPrice / ApplyActionPrice offered.
+  Currency candidate_;
   TState s_;
   DateTime today_;
 };
