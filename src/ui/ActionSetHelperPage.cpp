@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tonvel {
 
 // ---------------------------------------------------------------- shared
@@ -99,9 +101,7 @@ public:
   }
   void DataSetNotify(TCustomMemTable& table, TDataNotification what) override {
     if (what != TDataNotification::dnScrolled && what != TDataNotification::dnDataSetChanged) return;
-    if (table.State() != TDataSetState::dsBrowse) return;
-    if (&table == &page_.dm_.vtActionSet) page_.OnAsHeadChange();
-    else page_.OnAsSaleChange();
+    page_.ScheduleFollow(&table == &page_.dm_.vtActionSet);
   }
 
 private:
@@ -180,7 +180,6 @@ ActionSetHelperPage::ActionSetHelperPage(TMainDM& dm, QWidget* parent) : QWidget
   connect(butAsRefresh_, &QPushButton::clicked, this, &ActionSetHelperPage::butAsRefreshClick);
   watcher_ = std::make_unique<Watcher>(*this);
   OnAsHeadChange();
-  OnAsSaleChange();
 }
 
 ActionSetHelperPage::~ActionSetHelperPage() = default;
@@ -190,9 +189,25 @@ void ActionSetHelperPage::Activate() {
   xgAsBody_->setFocus();
 }
 
+void ActionSetHelperPage::ScheduleFollow(bool head) {
+  (head ? headPending_ : salePending_) = true;
+  if (followQueued_) return;
+  followQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        followQueued_ = false;
+        const bool head = std::exchange(headPending_, false);
+        const bool sale = std::exchange(salePending_, false);
+        if (head) OnAsHeadChange();
+        if (sale) OnAsSaleChange();
+      },
+      Qt::QueuedConnection);
+}
+
 void ActionSetHelperPage::OnAsHeadChange() {
-  if (updating_) return;
   TMemTable& head = dm_.vtActionSet;
+  if (head.Active() && head.State() != TDataSetState::dsBrowse) return;
   if (!head.Active() || !head.HasCurrentRecord()) {
     meAsDescr_->clear();
     shownSetRID_ = -1;
@@ -205,32 +220,37 @@ void ActionSetHelperPage::OnAsHeadChange() {
   if (rid == shownSetRID_) return;
   shownSetRID_ = rid;
   dm_.ActionSetResetSale();
+  OnAsSaleChange();
 }
 
 void ActionSetHelperPage::OnAsSaleChange() {
-  if (updating_) return;
-  updating_ = true;
   TMemTable& sale = dm_.vtActionSetSale;
+  if (sale.Active() && sale.State() != TDataSetState::dsBrowse) return;
   if (!sale.Active() || !sale.HasCurrentRecord() || !dm_.vtActionSet.HasCurrentRecord()) {
     lAsActionLimit_->clear();
     lAsActionTotal_->clear();
     lAsActionStatus_->clear();
-  } else {
-    const int32_t flags = dm_.vtActionSet.FieldByName("Flags").AsInteger();
-    std::string unit;
-    try {
-      unit = HasActionFlag(flags, SetByValue) ? "EUR" : dm_.GetActionSetSaleUnit(true);
-    } catch (const std::exception&) {
-      unit.clear();  // an unknown sale unit: the numbers still show
-    }
-    ShowActionState(lAsActionLimit_, lAsActionTotal_, lAsActionStatus_, sale.FieldByName("Qty").AsCurrency(),
-                    sale.FieldByName("Total").AsCurrency(), unit, sale.FieldByName("Status").AsInteger(),
-                    "V tento okamžik podmínky akce splňujete! Akční cena Vám bude přiznána.",
-                    "Bohužel, momentálně nesplňujete podmínky akce, akční cena Vám nebude přiznána.");
-    // The items' set prices depend on the level.
-    Reread(dm_.vtActionSetItem);
+    shownLevel_.clear();
+    return;
   }
-  updating_ = false;
+  const int32_t flags = dm_.vtActionSet.FieldByName("Flags").AsInteger();
+  std::string unit;
+  try {
+    unit = HasActionFlag(flags, SetByValue) ? "EUR" : dm_.GetActionSetSaleUnit(true);
+  } catch (const std::exception&) {
+    unit.clear();  // an unknown sale unit: the numbers still show
+  }
+  const Currency total = sale.FieldByName("Total").AsCurrency();
+  const int32_t status = sale.FieldByName("Status").AsInteger();
+  ShowActionState(lAsActionLimit_, lAsActionTotal_, lAsActionStatus_, sale.FieldByName("Qty").AsCurrency(), total,
+                  unit, status, "V tento okamžik podmínky akce splňujete! Akční cena Vám bude přiznána.",
+                  "Bohužel, momentálně nesplňujete podmínky akce, akční cena Vám nebude přiznána.");
+  // The items' set prices depend on the level.
+  const std::string level = std::to_string(dm_.vtActionSet.FieldByName("RID").AsLargeInt()) + "/" +
+                            std::to_string(sale.RecNo()) + "/" + std::to_string(status) + "/" + total.toString();
+  if (level == shownLevel_) return;
+  shownLevel_ = level;
+  Reread(dm_.vtActionSetItem);
 }
 
 void ActionSetHelperPage::xgAsBodyKeyDown(QKeyEvent* event, bool* handled) {

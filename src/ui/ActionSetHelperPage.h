@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class QLabel;
@@ -35,6 +36,9 @@ signals:
 
 private:
   class Watcher;
+  // Table notifications are followed on the next pass of the event loop:
+  // the grids' own reads move the cursors meanwhile and put them back.
+  void ScheduleFollow(bool head);
   void OnAsHeadChange();
   void OnAsSaleChange();
   void xgAsBodyKeyDown(QKeyEvent* event, bool* handled);
@@ -51,7 +55,10 @@ private:
   QPushButton* butAsRefresh_;
   std::unique_ptr<Watcher> watcher_;
   int64_t shownSetRID_ = -1;
-  bool updating_ = false;
+  // The level shown last (set, level, status, counted): the items are
+  // read again only when it changes.
+  std::string shownLevel_;
+  bool headPending_ = false, salePending_ = false, followQueued_ = false;
 };
 
 // Shared by the action pages: grids, labels and the look of their item grids.

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tonvel {
 
 using namespace HelperPages;
@@ -24,7 +26,7 @@ public:
   void DataSetNotify(TCustomMemTable& table, TDataNotification what) override {
     if (what != TDataNotification::dnScrolled && what != TDataNotification::dnDataSetChanged) return;
     if (table.State() != TDataSetState::dsBrowse || page_.headDetached_) return;
-    page_.OnZzHeadChange();
+    page_.ScheduleFollow(what == TDataNotification::dnDataSetChanged);
   }
 
 private:
@@ -118,13 +120,33 @@ void GoodsFreeHelperPage::Activate() {
   xgZzBody_->setFocus();
 }
 
+void GoodsFreeHelperPage::ScheduleFollow(bool changed) {
+  headChanged_ = headChanged_ || changed;
+  if (followQueued_) return;
+  followQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        followQueued_ = false;
+        const bool changed = std::exchange(headChanged_, false);
+        TMemTable& head = dm_.vtGoodsFree;
+        if (head.Active() && head.State() != TDataSetState::dsBrowse) return;
+        const int64_t rid = head.Active() && head.HasCurrentRecord() ? head.FieldByName("RID").AsLargeInt() : -1;
+        // A mere look of a grid at the rows leaves the action where it was.
+        if (changed || rid != shownRID_) OnZzHeadChange();
+      },
+      Qt::QueuedConnection);
+}
+
 void GoodsFreeHelperPage::OnZzHeadChange() {
   TMemTable& head = dm_.vtGoodsFree;
   if (!head.Active() || !head.HasCurrentRecord()) {
     meZzDescr_->clear();
     lZzCondition_->clear();
+    shownRID_ = -1;
     return;
   }
+  shownRID_ = head.FieldByName("RID").AsLargeInt();
   meZzDescr_->setPlainText(Q(head.FieldByName("Descr").AsString()));
   std::string condition;
   try {

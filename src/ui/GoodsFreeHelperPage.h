@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class QKeyEvent;
@@ -32,6 +33,9 @@ signals:
 
 private:
   class Watcher;
+  // Head notifications are followed on the next pass of the event loop:
+  // the grids' own reads move the cursor meanwhile and put it back.
+  void ScheduleFollow(bool changed);
   void OnZzHeadChange();
   // Evaluates the current action again, the item grid staying where it was.
   void RecalcGoodsFree();
@@ -52,6 +56,8 @@ private:
   // While set, the head's row changes are not followed (the evaluation
   // itself writes the head row).
   bool headDetached_ = false;
+  bool followQueued_ = false, headChanged_ = false;
+  int64_t shownRID_ = -1;
 };
 
 } // namespace tonvel

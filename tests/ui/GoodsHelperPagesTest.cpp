@@ -52,7 +52,11 @@ protected:
     host.reset();
     DemoServerFixture::TearDown();
   }
-  static void settle() { QCoreApplication::processEvents(); }
+  // The grids and pages follow the tables on the next passes of the event
+  // loop.
+  static void settle() {
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+  }
 
   // The product view in a grid of the host, Enter opening the item dialog
   // as the goods window does.
