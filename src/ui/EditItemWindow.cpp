@@ -60,6 +60,7 @@ EditItemWindow::EditItemWindow(TMainDM& dm, QWidget* parent)
   setWindowTitle("Množství");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   auto* frame = new QFrame(this);
   frame->setObjectName("panFrame");
   frame->setFrameShape(QFrame::Box);
@@ -479,8 +480,14 @@ bool EditItemWindow::EditItem(DataGrid& grid, TCustomMemTable* table, EditItemMo
     const QRect cell = grid.visualRect(grid.model()->index(row, column));
     move(grid.viewport()->mapToGlobal(QPoint(cell.left(), cell.top() + cell.height())));
   }
-  dm_.SyncProductLink(cis, true, true, true);
-  if (!FormShow()) return false;
+  try {
+    dm_.SyncProductLink(cis, true, true, true);
+    if (!FormShow()) return false;
+  } catch (const std::exception& e) {
+    // Damaged goods data: the user learns why nothing opens.
+    ShowErrorDialog("Položku nelze upravit!", "Údaje položky nejsou čitelné.", e.what());
+    return false;
+  }
   neMnozstvi_->setFocus();
   if (exec() != QDialog::Accepted) return false;
   if (column >= 0 && row >= 0) grid.setCurrentIndex(grid.model()->index(grid.currentRow(), column));

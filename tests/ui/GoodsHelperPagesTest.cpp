@@ -286,13 +286,22 @@ protected:
     ASSERT_GT(dm->Totals.BudgetRemaining(), Currency()) << ordered << " lines";
     dialogs->clear();
     xgOrder = Child<DataGrid>(window.get(), "xgOrder");
-    // A line the budget covers: its whole discount of one cent a piece.
+    // The line of the highest value the budget may lower, priced at its
+    // own final price.
     TMemTable& order = dm->vtProductOrder;
-    for (order.First(); !order.Eof(); order.Next())
-      if (order.FieldByName("BudgetPriceAllowed").AsBoolean()) break;
-    ASSERT_FALSE(order.Eof());
-    cis = order.FieldByName("Cis").AsInteger();
-    price = order.FieldByName("Cena").AsCurrency();
+    Currency best;
+    for (order.First(); !order.Eof(); order.Next()) {
+      const Currency cena = order.FieldByName("Cena").AsCurrency();
+      const Currency value = cena * order.FieldByName("Mnoz").AsInteger();
+      if (!order.FieldByName("BudgetPriceAllowed").AsBoolean() || cena != order.FieldByName("OrigFinalPrice").AsCurrency() ||
+          value <= best)
+        continue;
+      best = value;
+      cis = order.FieldByName("Cis").AsInteger();
+      price = cena;
+    }
+    ASSERT_NE(cis, 0);
+    line();
     settle();
   }
   void TearDown() override {
@@ -356,7 +365,8 @@ TEST_F(BudgetDiscountTest, DiscountBeyondTheBudgetCannotBeAppliedAndCancellingRe
   editWith(xgOrder, [&](QWidget* dialog) {
     auto* lowered = Child<QLineEdit>(dialog, "neProlevnit");
     QTest::mouseClick(Child<QCheckBox>(dialog, "chUplatnit"), Qt::LeftButton);
-    // The whole price off: far more than the budget.
+    // The whole price off: more than the budget.
+    ASSERT_GT(price * mnoz, budget);
     lowered->setText("0");
     EXPECT_FALSE(Child<QPushButton>(dialog, "butUplatnit")->isEnabled());
     EXPECT_EQ(TextColor(Child<QLabel>(dialog, "lBudgetRemaining")), UiColor::Red);
