@@ -2,16 +2,29 @@
 // The goods window's page of action sets: heads, sale levels and items, with
 // what the cart counts towards each level.
 
+#include "ui/models/MemTableModel.h"
+
 #include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace tonvel {
 
+class DataGrid;
 class TMainDM;
 
 class ActionSetHelperPage : public QWidget {
   Q_OBJECT
 public:
   ActionSetHelperPage(TMainDM& dm, QWidget* parent = nullptr);
+  ~ActionSetHelperPage() override;
 
   // The page became the current one (the window has set the product view
   // aside): recalculates the cart and focuses the item grid.
@@ -22,7 +35,48 @@ signals:
   void totalsChanged();
 
 private:
+  class Watcher;
+  // Table notifications are followed on the next pass of the event loop:
+  // the grids' own reads move the cursors meanwhile and put them back.
+  void ScheduleFollow(bool head);
+  void OnAsHeadChange();
+  void OnAsSaleChange();
+  void xgAsBodyKeyDown(QKeyEvent* event, bool* handled);
+  void butAsRefreshClick();
+
   TMainDM& dm_;
+  DataGrid* xgAsHead_;
+  DataGrid* xgAsSale_;
+  DataGrid* xgAsBody_;
+  QPlainTextEdit* meAsDescr_;
+  QLabel* lAsActionLimit_;
+  QLabel* lAsActionTotal_;
+  QLabel* lAsActionStatus_;
+  QPushButton* butAsRefresh_;
+  std::unique_ptr<Watcher> watcher_;
+  int64_t shownSetRID_ = -1;
+  // The level shown last (set, level, status, counted): the items are
+  // read again only when it changes.
+  std::string shownLevel_;
+  bool headPending_ = false, salePending_ = false, followQueued_ = false;
 };
+
+// Shared by the action pages: grids, labels and the look of their item grids.
+namespace HelperPages {
+QLabel* Caption(const char* name, const QString& text, QWidget* parent);
+void SetLabel(QLabel* label, const QString& text, const QColor& color, bool bold);
+// The picture columns' pictures from the data module.
+void UseDataModuleImages(TMainDM& dm, DataGrid& grid);
+// Cell colours of the item grids: the price, the quantity (red beyond
+// stock, packaging backgrounds) and what counts; `setPrices` marks every
+// price as a set price (the action-set items).
+TCellStyle ItemCellStyle(TMainDM& dm, TCustomMemTable& view, std::string_view field, bool setPrices);
+// "Limit pro nárok: ..." and "Započitatelné množství: ..." and the status
+// line of a level or action; status 2 is reached.
+void ShowActionState(QLabel* limit, QLabel* total, QLabel* status, Currency need, Currency counted,
+                     const std::string& unit, int32_t state, const char* reachedText, const char* missedText);
+// Rereads a detail table's rows (calculated from its master) keeping its row.
+void Reread(TCustomMemTable& table);
+} // namespace HelperPages
 
 } // namespace tonvel
