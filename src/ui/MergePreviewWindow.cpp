@@ -1,5 +1,6 @@
 #include "ui/MergePreviewWindow.h"
 
+#include "client/orders/TMergePreview.h"
 #include "ui/UiText.h"
 
 #include <QButtonGroup>
@@ -113,10 +114,11 @@ MergePreviewWindow::MergePreviewWindow(const TMergePreview& preview, Kind kind, 
   xgPreview_->setFocus();
 }
 
-std::optional<bool> MergePreviewWindow::Confirm(const TMergePreview& preview, Kind kind, QWidget* parent) {
+bool MergePreviewWindow::Confirm(const TMergePreview& preview, Kind kind, QWidget* parent, bool& AddDuplicates) {
   MergePreviewWindow window(preview, kind, parent);
-  if (window.exec() != QDialog::Accepted) return std::nullopt;
-  return window.addDuplicates();
+  if (window.exec() != QDialog::Accepted) return false;
+  AddDuplicates = window.addDuplicates();
+  return true;
 }
 
 bool MergePreviewWindow::addDuplicates() const { return rbDuplicatesAdd_->isChecked(); }

@@ -29,6 +29,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace tonvel::test {
 namespace {
