@@ -132,8 +132,11 @@ protected:
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       dialog->setDirectory(QFileInfo(file).absolutePath());
-      dialog->selectFile(QFileInfo(file).fileName());
-      dialog->accept();
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QFileInfo(file).fileName());
+      QTest::keyClick(name, Qt::Key_Return);
+      EXPECT_FALSE(dialog->isVisible());
     });
     click(button);
   }
