@@ -393,7 +393,9 @@ void ImportExportPage::butSelectExportFileDBClick() {
 
 void ImportExportPage::butImportFileClick() {
   const auto confirm = [this](const TMergePreview& preview) {
-    return MergePreviewWindow::Confirm(preview, MergePreviewWindow::Kind::Import, &main_);
+    bool add = true;
+    const bool confirmed = MergePreviewWindow::Confirm(preview, MergePreviewWindow::Kind::Import, &main_, add);
+    return confirmed ? std::optional<bool>(add) : std::nullopt;
   };
   if (ImportOrderPreviewed(dm_, SelectedValue(coImportType_), SelectedValue(coImportFormat_),
                            SelectedValue(coImportLineType_), chImportHeader_->isChecked(),

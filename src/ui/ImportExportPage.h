@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace tonvel {
 
-struct TpGlobalConfig;
+class TpGlobalConfig;
 
 class ImportExportPage : public MainPage {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/MergePreviewWindow.h"
 
+#include "client/orders/TMergePreview.h"
 #include "ui/UiText.h"
 
 #include <QButtonGroup>
@@ -32,7 +33,7 @@ MergePreviewWindow::MergePreviewWindow(const TMergePreview& preview, Kind kind, 
                  : kind == Kind::Draft ? "Náhled načtení rozpracované objednávky"
                                        : "Náhled načtení odeslané objednávky");
   setSizeGripEnabled(true);
-  resize(1100, 520);
+  resize(1240, 520);
 
   auto* layout = new QVBoxLayout(this);
   auto* lPreviewInfo = new QLabel(this);
@@ -61,7 +62,9 @@ MergePreviewWindow::MergePreviewWindow(const TMergePreview& preview, Kind kind, 
   xgPreview_->setSelectionBehavior(QAbstractItemView::SelectRows);
   xgPreview_->setSelectionMode(QAbstractItemView::SingleSelection);
   xgPreview_->verticalHeader()->hide();
-  xgPreview_->setAlternatingRowColors(false);
+  xgPreview_->setWordWrap(false);
+  xgPreview_->setTextElideMode(Qt::ElideRight);
+  xgPreview_->verticalHeader()->setDefaultSectionSize(xgPreview_->fontMetrics().height() + 8);
   xgPreview_->setColumnCount(ColNote + 1);
   xgPreview_->setHorizontalHeaderLabels({"Řádek", "Klíč", "Zkratka", "Název", "V košíku", "Po sloučení", "Cena dnes",
                                          kind == Kind::Import ? "Cena v souboru" : "Cena v objednávce", "Skladem",
@@ -108,15 +111,18 @@ MergePreviewWindow::MergePreviewWindow(const TMergePreview& preview, Kind kind, 
   connect(rbDuplicatesAdd_, &QRadioButton::toggled, this, [this] { fillLines(); });
   fillLines();
   xgPreview_->resizeColumnsToContents();
+  // The name takes what the other columns leave, never less than a readable width.
+  xgPreview_->horizontalHeader()->setMinimumSectionSize(40);
+  xgPreview_->setColumnWidth(ColNaz, 260);
   xgPreview_->horizontalHeader()->setSectionResizeMode(ColNaz, QHeaderView::Stretch);
-  if (xgPreview_->rowCount() > 0) xgPreview_->selectRow(0);
   xgPreview_->setFocus();
 }
 
-std::optional<bool> MergePreviewWindow::Confirm(const TMergePreview& preview, Kind kind, QWidget* parent) {
+bool MergePreviewWindow::Confirm(const TMergePreview& preview, Kind kind, QWidget* parent, bool& AddDuplicates) {
   MergePreviewWindow window(preview, kind, parent);
-  if (window.exec() != QDialog::Accepted) return std::nullopt;
-  return window.addDuplicates();
+  if (window.exec() != QDialog::Accepted) return false;
+  AddDuplicates = window.addDuplicates();
+  return true;
 }
 
 bool MergePreviewWindow::addDuplicates() const { return rbDuplicatesAdd_->isChecked(); }

@@ -6,11 +6,7 @@
 // the cart get one choice for all of them: add up or keep the cart's
 // quantity. A reorder from the archive marks what changed since the order.
 
-#include "client/orders/TMergePreview.h"
-
 #include <QDialog>
-
-#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -19,6 +15,10 @@ class QTableWidget;
 
 namespace tonvel {
 
+// Kept out of this header: the window's code generator does not read the core's headers.
+struct TMergePreview;
+struct TMergePreviewLine;
+
 class MergePreviewWindow : public QDialog {
   Q_OBJECT
 public:
@@ -26,9 +26,9 @@ public:
 
   MergePreviewWindow(const TMergePreview& preview, Kind kind, QWidget* parent = nullptr);
 
-  // Shows the preview; nothing when the user cancelled, else whether
-  // products already in the cart add the quantities up.
-  static std::optional<bool> Confirm(const TMergePreview& preview, Kind kind, QWidget* parent);
+  // Shows the preview; true when the user confirmed the merge, with
+  // AddDuplicates saying whether products already in the cart add up.
+  static bool Confirm(const TMergePreview& preview, Kind kind, QWidget* parent, bool& AddDuplicates);
 
   bool addDuplicates() const;
 

@@ -45,8 +45,10 @@ void LoadSavedOrder(TMainDM& dm, MainWindow& main, DataGrid& grid, SavedOrderKin
   TOrderType orderType = otBackup;
   std::string orderDesc;
   const auto confirm = [&](const TMergePreview& preview) {
-    return MergePreviewWindow::Confirm(
-        preview, draft ? MergePreviewWindow::Kind::Draft : MergePreviewWindow::Kind::Reorder, &main);
+    bool add = true;
+    const bool confirmed = MergePreviewWindow::Confirm(
+        preview, draft ? MergePreviewWindow::Kind::Draft : MergePreviewWindow::Kind::Reorder, &main, add);
+    return confirmed ? std::optional<bool>(add) : std::nullopt;
   };
   const bool loaded = draft ? LoadOrderBackupPreviewed(dm, id, orderType, orderDesc, confirm)
                             : LoadOrderHistoryPreviewed(dm, id, orderType, orderDesc, confirm);

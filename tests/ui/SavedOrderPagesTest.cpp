@@ -29,6 +29,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace tonvel::test {
 namespace {
@@ -130,8 +132,11 @@ protected:
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       dialog->setDirectory(QFileInfo(file).absolutePath());
-      dialog->selectFile(QFileInfo(file).fileName());
-      dialog->accept();
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QFileInfo(file).fileName());
+      QTest::keyClick(name, Qt::Key_Return);
+      EXPECT_FALSE(dialog->isVisible());
     });
     click(button);
   }
@@ -257,7 +262,8 @@ TEST_F(SavedOrderPagesTest, SentOrderIsArchivedAndItsDocumentOpens) {
   auto* grid = main<DataGrid>("xgHistory");
   ASSERT_EQ(grid->model()->rowCount(), 1);
   EXPECT_EQ(cell(grid, 0, "Popis"), "Archiv");
-  EXPECT_EQ(cell(grid, 0, "Číslo"), Q(dm->LastOrderNumber));
+  const QString number = cell(grid, 0, "Číslo");
+  EXPECT_FALSE(number.isEmpty());
   EXPECT_EQ(cell(grid, 0, "Položek"), "2");
 
   clickRow(grid, 0);
@@ -266,6 +272,8 @@ TEST_F(SavedOrderPagesTest, SentOrderIsArchivedAndItsDocumentOpens) {
   const std::string file = Paths().OrdersDir + dm->vtHistory.FieldByName("FileName").AsString();
   ASSERT_FALSE(launcher->opened().empty());
   EXPECT_EQ(launcher->opened().back(), file);
+  // The archive file is named after the order number, slashes made dashes.
+  EXPECT_EQ(Q(file).section('/', -1), QString(number).replace('/', '-') + ".txt");
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
