@@ -657,7 +657,7 @@ bool GoodsWindow::FormKeyDown(QKeyEvent* event) {
     return false;
   }
   // Typing anywhere on the product page starts a new search.
-  if (pgcMain_->currentIndex() != PageZbozi || !focus || focus->window() != this) return false;
+  if (pgcMain_->currentIndex() != PageZbozi) return false;
   eSearchZbo_->clear();
   scanDetector_.Reset();
   eSearchZbo_->setFocus();

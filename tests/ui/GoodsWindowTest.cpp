@@ -143,11 +143,13 @@ TEST_F(GoodsWindowTest, OpensOnTheProductPageWithTheCustomerAndTotals) {
 }
 
 TEST_F(GoodsWindowTest, SearchFindsByShortCodeNameAndTyping) {
-  // The 30th product by number, looked up by each key the user can choose.
-  dm->vtProductLink.First();
-  dm->vtProductLink.MoveBy(30);
-  const std::string zkr1 = dm->vtProductLink.FieldByName("Zkr1").AsString();
-  const std::string naz = dm->vtProductLink.FieldByName("Naz").AsString();
+  // A product the window shows, looked up by each key the user can choose.
+  dm->ProcessFilters();
+  dm->vtProduct.First();
+  dm->vtProduct.MoveBy(30);
+  const std::string zkr1 = current("Zkr1");
+  const std::string naz = current("Naz");
+  dm->vtProduct.First();
   inGoodsWindow([&](GoodsWindow& goods) {
     auto* search = in<QLineEdit>(&goods, "eSearchZbo");
     auto* sort = in<QComboBox>(&goods, "coSort");
@@ -167,7 +169,6 @@ TEST_F(GoodsWindowTest, SearchFindsByShortCodeNameAndTyping) {
     EXPECT_EQ(label(&goods, "lZbozi"), Q(naz));
 
     // By name: the first letters position the view while typing.
-    key(&goods, Qt::Key_Z, Qt::AltModifier);
     key(&goods, Qt::Key_Z, Qt::AltModifier);
     key(&goods, Qt::Key_Z, Qt::AltModifier);
     ASSERT_EQ(sort->currentText(), "Název");
@@ -277,6 +278,8 @@ TEST_F(GoodsWindowTest, ShortCode2SearchWarnsOnlyForAMissingSixDigitNumber) {
 }
 
 TEST_F(GoodsWindowTest, FilterSwitchesChangeTheRowsShown) {
+  // Two products of the catalogue as the window shows it go into the cart.
+  dm->ProcessFilters();
   const int32_t a = orderNth(3, 2);
   const int32_t b = orderNth(9, 1);
   inGoodsWindow([&](GoodsWindow& goods) {
@@ -289,8 +292,8 @@ TEST_F(GoodsWindowTest, FilterSwitchesChangeTheRowsShown) {
     settle();
     EXPECT_EQ(dm->vtProduct.RecordCount(), 2);
     EXPECT_EQ(goods.productGrid()->model()->rowCount(), 2);
-    EXPECT_EQ(std::set<int32_t>({a, b}), std::set<int32_t>(column(dm->vtProduct, "Cis").begin(),
-                                                              column(dm->vtProduct, "Cis").end()));
+    const std::vector<int32_t> shown = column(dm->vtProduct, "Cis");
+    EXPECT_EQ(std::set<int32_t>({a, b}), std::set<int32_t>(shown.begin(), shown.end()));
     EXPECT_EQ(textColor(row2), UiColor::Red);
     EXPECT_TRUE(goods.focusWidget() == goods.productGrid()) << "the focus goes back to the grid";
     QTest::mouseClick(zadane, Qt::LeftButton);

@@ -24,8 +24,8 @@ void ShootGoodsWindow(ShotContext& shot) {
   // A search as the user types it: positions on the first matching name.
   auto* search = goods.findChild<QLineEdit*>("eSearchZbo");
   goods.productGrid()->setFocus();
-  QTest::keyClicks(goods.productGrid(), "F");
-  QTest::keyClicks(search, "ARBA");
+  QTest::keyClicks(goods.productGrid(), "E");
+  QTest::keyClicks(search, "MAIL");
   QTest::keyClick(search, Qt::Key_Return);
   QCoreApplication::processEvents();
   shot.save(goods, "goods-window");
