@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 namespace tonvel {
 
