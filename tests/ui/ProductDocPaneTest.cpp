@@ -113,7 +113,8 @@ TEST_F(ProductDocPaneTest, PicturesAppearForTheProductTheUserStopsOn) {
   const int32_t cis = currentCis();
   waitShown();
   EXPECT_EQ(currentPage()->objectName(), "tabProductPicture");
-  EXPECT_FALSE(pane_<QLabel>("WebImage")->pixmap().isNull());
+  const QImage drawn = pane_<QLabel>("WebImage")->grab().toImage();
+  EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::white)) << "a picture is drawn";
   EXPECT_TRUE(pane_<QToolButton>("butProductDocObr")->isChecked());
   EXPECT_EQ(plain(pane_<QLabel>("lDocName")->text()), QString("%1-1.png").arg(cis));
   EXPECT_EQ(pane_<QLabel>("lDocType")->text(), "Obrázky");

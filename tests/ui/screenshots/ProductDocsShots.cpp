@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace tonvel {
@@ -32,7 +33,8 @@ void ShootProductDocs(ShotContext& shot) {
   dm.vtProduct.MoveBy(4);
   QCoreApplication::processEvents();
   pane->findChild<QCheckBox*>("chRequestProductDoc")->setChecked(true);
-  QCoreApplication::processEvents();
+  // The pane is laid out before its first check, as after the real interval.
+  QTest::qWait(ProductDocPane::CheckIntervalMs);
   QSignalSpy shown(pane, &ProductDocPane::productDocsShown);
   pane->PollProductDoc();
   if (pane->PollProductDoc()) shown.wait(20000);
