@@ -41,7 +41,7 @@ void ShootProductDocs(ShotContext& shot) {
   shot.save(host, "goods-picture");
 
   QWidget panelHost;
-  panelHost.resize(620, 300);
+  panelHost.resize(620, 190);
   auto* panelLayout = new QVBoxLayout(&panelHost);
   auto* panel = new PriceExplanationPanel(dm, &panelHost);
   panelLayout->addWidget(panel);
