@@ -54,14 +54,14 @@ void PriceExplanationPanel::ShowFor(TCustomMemTable& table) {
   lPriceProduct_->setText(Q(e.ProductName));
   QString html = QStringLiteral("<table cellspacing='0' cellpadding='2'>");
   for (const TPriceStep& s : e.Steps) {
-    const bool final = s.Kind == TPriceStepKind::Final;
-    const QString mark = final ? QStringLiteral("=") : s.Taken ? QStringLiteral("✓") : QStringLiteral("–");
-    const QString colour = final ? QStringLiteral("#000000") : s.Taken ? QStringLiteral("#008000")
+    const bool isFinal = s.Kind == TPriceStepKind::Final;
+    const QString mark = isFinal ? QStringLiteral("=") : s.Taken ? QStringLiteral("✓") : QStringLiteral("–");
+    const QString colour = isFinal ? QStringLiteral("#000000") : s.Taken ? QStringLiteral("#008000")
                                                                        : QStringLiteral("#808080");
     QString text = Q(s.Text).toHtmlEscaped();
-    if (final) text = "<b>" + text + "</b>";
+    if (isFinal) text = "<b>" + text + "</b>";
     html += QStringLiteral("<tr><td style='color:%1' valign='top'>%2</td><td style='color:%3'>%4</td></tr>")
-                .arg(colour, mark, final || s.Taken ? QStringLiteral("#000000") : colour, text);
+                .arg(colour, mark, isFinal || s.Taken ? QStringLiteral("#000000") : colour, text);
   }
   html += QStringLiteral("</table>");
   lPriceSteps_->setText(html);

@@ -9,8 +9,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -54,6 +54,32 @@ QString breakAnywhere(const QString& text) {
   return out;
 }
 
+// The picture scaled to the area, keeping its proportions, on white.
+class PictureView final : public QLabel {
+public:
+  using QLabel::QLabel;
+  void setImage(const QImage& image) {
+    image_ = image;
+    update();
+  }
+  bool hasImage() const { return !image_.isNull(); }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (image_.isNull()) return;
+    const QSize size = image_.size().scaled(contentsRect().size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(), size);
+    target.moveCenter(contentsRect().center());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image_);
+  }
+
+private:
+  QImage image_;
+};
+
 std::string fieldText(TCustomMemTable& t, const char* name) {
   const TField* f = t.FindField(name);
   return f && !f->IsNull() ? f->AsString() : std::string();
@@ -96,7 +122,7 @@ ProductDocPane::ProductDocPane(TMainDM& dm, QWidget* parent) : QWidget(parent), 
   tabProductPicture_->setObjectName("tabProductPicture");
   auto* picLayout = new QVBoxLayout(tabProductPicture_);
   picLayout->setContentsMargins(0, 0, 0, 0);
-  WebImage_ = new QLabel(tabProductPicture_);
+  WebImage_ = new PictureView(tabProductPicture_);
   WebImage_->setObjectName("WebImage");
   WebImage_->setAlignment(Qt::AlignCenter);
   WebImage_->setAutoFillBackground(true);
@@ -264,19 +290,8 @@ void ProductDocPane::showError(const QString& text) {
 }
 
 void ProductDocPane::setPicture(const QImage& image) {
-  picture_ = image;
   shownPictureIdx_ = FDocumentIdx;
-  if (image.isNull()) {
-    WebImage_->clear();
-    return;
-  }
-  WebImage_->setPixmap(QPixmap::fromImage(image).scaled(WebImage_->size().expandedTo(QSize(1, 1)),
-                                                         Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-void ProductDocPane::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (!picture_.isNull()) setPicture(picture_);
+  static_cast<PictureView*>(WebImage_)->setImage(image);
 }
 
 void ProductDocPane::ShowProductDocs() {

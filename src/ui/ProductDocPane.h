@@ -58,7 +58,6 @@ private:
   void ensureWorker();
   ProductDocSnapshot snapshot() const;
   const dsRTDocList* documentList(QString* title) const;
-  void resizeEvent(QResizeEvent* event) override;
 
   TMainDM& dm_;
   std::unique_ptr<ProductDocWorker> worker_;
@@ -74,7 +73,6 @@ private:
   int FDocumentIdx = 0;
   // Index of the picture in WebImage (-1: none).
   int shownPictureIdx_ = -1;
-  QImage picture_;
 
   QCheckBox* chRequestProductDoc_ = nullptr;
   QWidget* panDocument_ = nullptr;

@@ -19,9 +19,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tonvel::test {
 namespace {
@@ -109,7 +113,8 @@ TEST_F(ProductDocPaneTest, PicturesAppearForTheProductTheUserStopsOn) {
   const int32_t cis = currentCis();
   waitShown();
   EXPECT_EQ(currentPage()->objectName(), "tabProductPicture");
-  EXPECT_FALSE(pane_<QLabel>("WebImage")->pixmap().isNull());
+  const QImage drawn = pane_<QLabel>("WebImage")->grab().toImage();
+  EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::white)) << "a picture is drawn";
   EXPECT_TRUE(pane_<QToolButton>("butProductDocObr")->isChecked());
   EXPECT_EQ(plain(pane_<QLabel>("lDocName")->text()), QString("%1-1.png").arg(cis));
   EXPECT_EQ(pane_<QLabel>("lDocType")->text(), "Obrázky");
@@ -179,10 +184,17 @@ TEST_F(ProductDocPaneTest, ASlowServerLeavesTheWindowResponsive) {
 }
 
 TEST_F(ProductDocPaneTest, AServerThatCannotBeReachedShowsTheConnectionText) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const quint16 port = closed.serverPort();
-  closed.close();
+  // A loopback port nobody listens on: bound, then released.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  const int port = ntohs(addr.sin_port);
+  ::close(fd);
   dm->SetDocServerURL("https://127.0.0.1:" + std::to_string(port) + "/TonvelDocServer/bin");
   switchOn();
   stopHere();
@@ -280,9 +292,10 @@ TEST_F(PriceExplanationWindowTest, TheExplainedPriceIsTheOneTheGridShows) {
     SCOPED_TRACE(i);
     down();
     panel->ShowFor(dm->vtProduct);
-    const QString grid = shownCell(this->grid, "Cena");
+    const QString gridPrice = shownCell(grid, "Cena");
     const QString steps = Child<QLabel>(panel, "lPriceSteps")->text();
-    EXPECT_TRUE(steps.contains("<b>Vaše cena: " + grid + " EUR</b>")) << steps.toStdString() << " / " << grid.toStdString();
+    EXPECT_TRUE(steps.contains("<b>Vaše cena: " + gridPrice + " EUR</b>"))
+        << steps.toStdString() << " / " << gridPrice.toStdString();
     EXPECT_EQ(Child<QLabel>(panel, "lPriceProduct")->text(), Q(dm->vtProduct.FieldByName("Naz").AsString()));
   }
 }

@@ -305,7 +305,10 @@ void TPriceCalculation::ApplyActions() {
   while (dm_.SaleItemDoNext(zbo.Cis, 0)) {
     TSaleItem item = ReadSaleItem();
     const auto skip = [&](TActionOutcome why, const std::string& detail = {}) {
-      if (rec_)
+      // Individual prices are looked for before the actions.
+      const bool individual = item.TypAkce == ActionIndividual200 || item.TypAkce == ActionIndividual300 ||
+                              item.TypAkce == ActionIndividual301;
+      if (rec_ && !individual)
         rec_->Action(item.TypAkce, item.IsSleva, item.DatumOd, item.DatumDo, item.CSkl, item.Price, Currency(), why,
                      detail);
     };

@@ -5,6 +5,7 @@
 
 #include "client/catalogue/PriceExplanation.h"
 #include "client/catalogue/PriceFlags.h"
+#include "common/LocaleText.h"
 
 #include <functional>
 

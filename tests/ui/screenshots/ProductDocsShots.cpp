@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace tonvel {
 
@@ -31,14 +33,15 @@ void ShootProductDocs(ShotContext& shot) {
   dm.vtProduct.MoveBy(4);
   QCoreApplication::processEvents();
   pane->findChild<QCheckBox*>("chRequestProductDoc")->setChecked(true);
-  QCoreApplication::processEvents();
+  // The pane is laid out before its first check, as after the real interval.
+  QTest::qWait(ProductDocPane::CheckIntervalMs);
   QSignalSpy shown(pane, &ProductDocPane::productDocsShown);
   pane->PollProductDoc();
   if (pane->PollProductDoc()) shown.wait(20000);
   shot.save(host, "goods-picture");
 
   QWidget panelHost;
-  panelHost.resize(620, 300);
+  panelHost.resize(620, 190);
   auto* panelLayout = new QVBoxLayout(&panelHost);
   auto* panel = new PriceExplanationPanel(dm, &panelHost);
   panelLayout->addWidget(panel);
