@@ -134,9 +134,14 @@ void ShootGoodsHelpers(ShotContext& shot) {
     ShootItemDialog(shot, *grid, "item-dialog", nullptr);
   }
 
-  // The item dialog over a cart line the budget may lower.
-  if (dm.Session.IsBudgetEnabled()) {
-    auto* xgOrder = shot.window.cartPage().findChild<DataGrid*>("xgOrder");
+  // The item dialog over a cart line the budget may lower (the budget
+  // shows after Alt+B in the main window).
+  auto* xgOrder = shot.window.cartPage().findChild<DataGrid*>("xgOrder");
+  if (xgOrder) {
+    xgOrder->setFocus();
+    QTest::keyClick(xgOrder, Qt::Key_B, Qt::AltModifier);
+  }
+  if (xgOrder && dm.Session.IsBudgetEnabled()) {
     TMemTable& order = dm.vtProductOrder;
     for (order.First(); !order.Eof(); order.Next())
       if (order.FieldByName("BudgetPriceAllowed").AsBoolean()) break;
@@ -149,6 +154,7 @@ void ShootGoodsHelpers(ShotContext& shot) {
       });
     }
   }
+  if (xgOrder && dm.Session.SaleBudgetVisible) QTest::keyClick(xgOrder, Qt::Key_B, Qt::AltModifier);
 }
 
 } // namespace tonvel
