@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -171,10 +172,24 @@ void ShootGoodsHelpers(ShotContext& shot) {
     xgOrder->setFocus();
     QTest::keyClick(xgOrder, Qt::Key_B, Qt::AltModifier);
   }
+  if (!dm.Session.IsBudgetEnabled()) std::fprintf(stderr, "item-dialog-budget: the customer has no budget shown\n");
   if (xgOrder && dm.Session.IsBudgetEnabled()) {
+    // A few lines the budget may lower, so that the budget has something to
+    // spend.
+    std::vector<int32_t> budgetGoods;
+    TMemTable& t = dm.vtProduct;
+    for (t.First(); !t.Eof() && budgetGoods.size() < 3; t.Next())
+      if (t.FieldByName("BudgetPriceAllowed").AsBoolean() && t.FieldByName("Mnoz").AsInteger() == 0) {
+        dm.InitZbo(t);
+        if (dm.Zbo.Disp >= 20) budgetGoods.push_back(dm.Zbo.Cis);
+      }
+    for (const int32_t cis : budgetGoods) cart.order(cis, 20);
+    dm.RecalcOrder(false, false, true);
+    Settle();
     TMemTable& order = dm.vtProductOrder;
     for (order.First(); !order.Eof(); order.Next())
       if (order.FieldByName("BudgetPriceAllowed").AsBoolean()) break;
+    if (order.Eof()) std::fprintf(stderr, "item-dialog-budget: no cart line the budget may lower\n");
     if (xgOrder && !order.Eof()) {
       const Currency lowered = order.FieldByName("Cena").AsCurrency() - Currency::fromRaw(500);
       QApplication::processEvents();
