@@ -29,6 +29,8 @@ QLabel* Caption(const char* name, const QString& text, QWidget* parent) {
 }
 
 void SetLabel(QLabel* label, const QString& text, const QColor& color, bool bold) {
+  // Room for the last accented capital of a bold text.
+  label->setContentsMargins(0, 0, 6, 0);
   label->setText(text);
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, color);
@@ -186,6 +188,8 @@ ActionSetHelperPage::~ActionSetHelperPage() = default;
 
 void ActionSetHelperPage::Activate() {
   dm_.RecalcOrder(false, true, true);
+  OnAsHeadChange();
+  OnAsSaleChange();
   xgAsBody_->setFocus();
 }
 

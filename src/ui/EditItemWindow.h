@@ -7,10 +7,10 @@
 // budget, lowers the line's price paid from the budget or cancels such a
 // discount. Writing the row is all it does; recalculation is the caller's.
 
+#include <QDialog>
+
 #include "client/catalogue/TZbo.h"
 #include "common/Currency.h"
-
-#include <QDialog>
 
 #include <string>
 

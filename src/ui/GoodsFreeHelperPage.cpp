@@ -117,6 +117,7 @@ GoodsFreeHelperPage::~GoodsFreeHelperPage() = default;
 
 void GoodsFreeHelperPage::Activate() {
   dm_.GoodsFreeInit();
+  OnZzHeadChange();
   xgZzBody_->setFocus();
 }
 
@@ -205,6 +206,7 @@ void GoodsFreeHelperPage::xgZzBodyKeyDown(QKeyEvent* event, bool* handled) {
 void GoodsFreeHelperPage::butZzRefreshClick() {
   xgZzHead_->setFocus();
   dm_.GoodsFreeInit();
+  OnZzHeadChange();
 }
 
 } // namespace tonvel

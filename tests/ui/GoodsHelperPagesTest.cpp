@@ -268,6 +268,10 @@ protected:
     window->resize(1280, 760);
     window->show();
     window->runStartSequence();
+    // The budget shows after Alt+B in the main window.
+    xgOrder = Child<DataGrid>(window.get(), "xgOrder");
+    xgOrder->setFocus();
+    QTest::keyClick(xgOrder, Qt::Key_B, Qt::AltModifier);
     ASSERT_TRUE(dm->Session.IsBudgetEnabled()) << "the demo customer has a discount budget";
     // Enough goods at prices the budget may lower for the budget to open.
     int ordered = 0;
@@ -285,7 +289,6 @@ protected:
     settle();
     ASSERT_GT(dm->Totals.BudgetRemaining(), Currency()) << ordered << " lines";
     dialogs->clear();
-    xgOrder = Child<DataGrid>(window.get(), "xgOrder");
     // The line of the highest value the budget may lower, priced at its
     // own final price.
     TMemTable& order = dm->vtProductOrder;

@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -57,6 +59,28 @@ int32_t ItemInStock(TMemTable& head, TMemTable& items, int64_t rid, int32_t stoc
   return 0;
 }
 
+// A goods-free action counted in pieces with an item in stock for its
+// condition: its RID, the item's Cis and the pieces needed.
+struct Reachable {
+  int64_t rid = 0;
+  int32_t cis = 0, need = 0;
+};
+Reachable ReachableGoodsFree(TMainDM& dm) {
+  TMemTable& head = dm.vtGoodsFree;
+  for (head.First(); !head.Eof(); head.Next()) {
+    const int32_t need = static_cast<int32_t>(head.FieldByName("Qty").AsCurrency().trunc());
+    if (head.FieldByName("UnitID").AsInteger() != 1 || (head.FieldByName("Flags").AsInteger() & ((1 << 22) | (1 << 20))) || need <= 0)
+      continue;
+    const int64_t rid = head.FieldByName("RID").AsLargeInt();
+    if (const int32_t cis = ItemInStock(head, dm.vtGoodsFreeItem, rid, need)) return {rid, cis, need};
+  }
+  return {};
+}
+
+void Settle() {
+  for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
+}
+
 // Opens the item dialog from `grid` with Enter, lets `prepare` fill it in,
 // saves it and closes it with Esc.
 void ShootItemDialog(ShotContext& shot, QWidget& grid, const char* name, std::function<void(QWidget*)> prepare) {
@@ -89,6 +113,7 @@ void ShootGoodsHelpers(ShotContext& shot) {
     host.show();
     page->Activate();
     dm.vtActionSet.Locate("RID", {Variant(int64_t(20001))});
+    Settle();
     shot.save(host, "goods-action-sets");
   }
 
@@ -100,11 +125,17 @@ void ShootGoodsHelpers(ShotContext& shot) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new GoodsFreeHelperPage(dm, &host);
     layout->addWidget(page);
-    if (const int32_t cis = ItemInStock(dm.vtGoodsFree, dm.vtGoodsFreeItem, 30001, 10)) cart.order(cis, 10);
+    const Reachable reachable = ReachableGoodsFree(dm);
+    if (reachable.cis) cart.order(reachable.cis, reachable.need);
     dm.RecalcOrder(false, false, true);
     host.show();
     page->Activate();
-    dm.vtGoodsFree.Locate("RID", {Variant(int64_t(30001))});
+    if (reachable.rid) dm.vtGoodsFree.Locate("RID", {Variant(reachable.rid)});
+    Settle();
+    // The user's recount, as after entering quantities elsewhere.
+    if (auto* refresh = page->findChild<QPushButton*>("butZzRefresh")) QTest::mouseClick(refresh, Qt::LeftButton);
+    if (reachable.rid) dm.vtGoodsFree.Locate("RID", {Variant(reachable.rid)});
+    Settle();
     shot.save(host, "goods-free");
   }
 
@@ -134,12 +165,31 @@ void ShootGoodsHelpers(ShotContext& shot) {
     ShootItemDialog(shot, *grid, "item-dialog", nullptr);
   }
 
-  // The item dialog over a cart line the budget may lower.
-  if (dm.Session.IsBudgetEnabled()) {
-    auto* xgOrder = shot.window.cartPage().findChild<DataGrid*>("xgOrder");
+  // The item dialog over a cart line the budget may lower (the budget
+  // shows after Alt+B in the main window).
+  auto* xgOrder = shot.window.cartPage().findChild<DataGrid*>("xgOrder");
+  if (xgOrder) {
+    xgOrder->setFocus();
+    QTest::keyClick(xgOrder, Qt::Key_B, Qt::AltModifier);
+  }
+  if (!dm.Session.IsBudgetEnabled()) std::fprintf(stderr, "item-dialog-budget: the customer has no budget shown\n");
+  if (xgOrder && dm.Session.IsBudgetEnabled()) {
+    // A few lines the budget may lower, so that the budget has something to
+    // spend.
+    std::vector<int32_t> budgetGoods;
+    TMemTable& t = dm.vtProduct;
+    for (t.First(); !t.Eof() && budgetGoods.size() < 3; t.Next())
+      if (t.FieldByName("BudgetPriceAllowed").AsBoolean() && t.FieldByName("Mnoz").AsInteger() == 0) {
+        dm.InitZbo(t);
+        if (dm.Zbo.Disp >= 20) budgetGoods.push_back(dm.Zbo.Cis);
+      }
+    for (const int32_t cis : budgetGoods) cart.order(cis, 20);
+    dm.RecalcOrder(false, false, true);
+    Settle();
     TMemTable& order = dm.vtProductOrder;
     for (order.First(); !order.Eof(); order.Next())
       if (order.FieldByName("BudgetPriceAllowed").AsBoolean()) break;
+    if (order.Eof()) std::fprintf(stderr, "item-dialog-budget: no cart line the budget may lower\n");
     if (xgOrder && !order.Eof()) {
       const Currency lowered = order.FieldByName("Cena").AsCurrency() - Currency::fromRaw(500);
       QApplication::processEvents();
@@ -149,6 +199,7 @@ void ShootGoodsHelpers(ShotContext& shot) {
       });
     }
   }
+  if (xgOrder && dm.Session.SaleBudgetVisible) QTest::keyClick(xgOrder, Qt::Key_B, Qt::AltModifier);
 }
 
 } // namespace tonvel
