@@ -10,11 +10,7 @@
 // std::domain_error on division by zero, std::overflow_error when a result
 // does not fit in 64 bits.
 
-// The windows' meta-object compiler reads this header through theirs but
-// cannot parse <compare>; it needs none of it.
-#ifndef Q_MOC_RUN
 #include <compare>
-#endif
 #include <cstdint>
 #include <string>
 #include <string_view>
