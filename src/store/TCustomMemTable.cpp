@@ -667,13 +667,10 @@ void TCustomMemTable::sortView() const {
 
   std::vector<uint64_t> words(n * W);
   std::vector<std::string_view> texts(n * T);
-  std::vector<std::string> folded;
-  size_t ciParts = 0;
-  for (const KeyPart& k : index_) {
-    const TFieldType t = s.columns[static_cast<size_t>(k.col)].type;
-    if (k.ci && isTextType(t)) ++ciParts;
-  }
-  folded.reserve(n * ciParts);
+  // Folded texts go one after another into one buffer; their views are
+  // pointed at it once it has stopped growing.
+  std::string folded;
+  std::vector<std::pair<size_t, size_t>> foldedAt;  // text slot -> offset in folded
   for (size_t r = 0; r < n; ++r) {
     const ConstRowRef row = s.row(view_[r]);
     uint64_t* w = &words[r * W];
@@ -697,8 +694,10 @@ void TCustomMemTable::sortView() const {
         std::string_view v;
         if (!null) {
           if (k.ci && c.type != ftBlob) {
-            folded.push_back(foldText(readStr(row, c)));
-            v = folded.back();
+            const size_t at = folded.size();
+            appendFolded(folded, readStr(row, c));
+            v = std::string_view(folded).substr(at);
+            foldedAt.emplace_back(static_cast<size_t>(tx - texts.data()), at);
           } else {
             v = readStr(row, c);
           }
@@ -712,6 +711,8 @@ void TCustomMemTable::sortView() const {
       }
     }
   }
+
+  for (const auto& [slot, at] : foldedAt) texts[slot] = std::string_view(folded).substr(at, texts[slot].size());
 
   // The inline word: the first word, or for a leading field with a Null
   // flag word the flag and the value's top 63 bits - coarser, never out of
@@ -1419,7 +1420,7 @@ void TCustomMemTable::Delete() {
     s.status[id] = usDeleted;
   } else {
     s.status[id] = StatusDead;
-    for (uint32_t i = 0; i < s.strCount; ++i) std::string().swap(s.strs[static_cast<size_t>(id) * s.strCount + i]);
+    for (uint32_t i = 0; i < s.strCount; ++i) s.strs[static_cast<size_t>(id) * s.strCount + i].clear();
   }
   ++s.changeNumber;
   notifyStore(id, nullptr, true);
