@@ -639,8 +639,9 @@ struct SortPlan {
 };
 
 struct SortEntry {
-  uint64_t first;  // the leading key bits, kept inline for the common case
-  uint32_t pos;    // position in the unsorted view
+  uint64_t first;   // the leading key bits, kept inline for the common case
+  uint64_t second;  // the next word when the leading field takes one word, else 0
+  uint32_t pos;     // position in the unsorted view
 };
 
 } // namespace
@@ -714,9 +715,9 @@ void TCustomMemTable::sortView() const {
 
   for (const auto& [slot, at] : foldedAt) texts[slot] = std::string_view(folded).substr(at, texts[slot].size());
 
-  // The inline word: the first word, or for a leading field with a Null
-  // flag word the flag and the value's top 63 bits - coarser, never out of
-  // order, so a tie falls back to the full key.
+  // The inline words: the first two words, or for a leading field with a
+  // Null flag word the flag and the value's top 63 bits - coarser, never out
+  // of order, so a tie falls back to the full key.
   const KeyShape firstShape = keyShape(s.columns[static_cast<size_t>(index_[0].col)].type);
   const bool flagged = firstShape == KeyShape::Wide || firstShape == KeyShape::Text;
   const uint64_t firstFlip = index_[0].desc ? ~0ull : 0;
@@ -724,7 +725,7 @@ void TCustomMemTable::sortView() const {
   for (size_t r = 0; r < n; ++r) {
     const uint64_t* w = &words[r * W];
     const uint64_t first = flagged ? ((((w[0] ^ firstFlip) & 1) << 63) | ((w[1] ^ firstFlip) >> 1)) ^ firstFlip : w[0];
-    entries[r] = {first, static_cast<uint32_t>(r)};
+    entries[r] = {first, !flagged && W > 1 ? w[1] : 0, static_cast<uint32_t>(r)};
   }
   const uint64_t* wp = words.data();
   const std::string_view* tp = texts.data();
@@ -733,9 +734,12 @@ void TCustomMemTable::sortView() const {
   // Equal keys keep the view's (row id) order.
   const auto less = [&](const SortEntry& a, const SortEntry& b) {
     if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
     const uint64_t* ka = wp + a.pos * W;
     const uint64_t* kb = wp + b.pos * W;
-    size_t w = flagged ? 0 : 1;
+    // Words already compared inline are skipped; a text step ending among
+    // them still compares its full text below.
+    size_t w = flagged ? 0 : std::min<size_t>(W, 2);
     for (size_t st = 0; st < stepCount; ++st) {
       const SortStep& step = steps[st];
       for (; w < step.wordEnd; ++w)
