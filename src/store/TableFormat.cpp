@@ -218,30 +218,61 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes, TDat
   s->strs.resize(static_cast<size_t>(rowCount) * s->strCount);
   s->status.assign(rowCount, usUnmodified);
   s->orig.assign(rowCount, -1);
+  // What each stored column needs, worked out once instead of per value.
+  enum class Kind : uint8_t { Text, W1, W2, W4, W8, Bool, Date };
+  struct Plan {
+    Kind kind;
+    uint32_t offset;  // fixed slot, or the text slot for Text
+    uint32_t nullByte;
+    uint8_t nullMask;
+  };
+  std::vector<Plan> plans;
+  for (const ColumnDef* c : cols) {
+    Kind k = Kind::Text;
+    if (c->strIndex < 0) {
+      if (c->type == ftBoolean) k = Kind::Bool;
+      else if (isDateType(c->type)) k = Kind::Date;
+      else k = fixedWidth(c->type) == 1 ? Kind::W1 : fixedWidth(c->type) == 2 ? Kind::W2 : fixedWidth(c->type) == 4 ? Kind::W4 : Kind::W8;
+    }
+    plans.push_back({k, c->strIndex >= 0 ? static_cast<uint32_t>(c->strIndex) : c->offset, c->index >> 3,
+                     static_cast<uint8_t>(1u << (c->index & 7))});
+  }
+  const uint8_t lastBits = static_cast<uint8_t>(cols.size() % 8);
   for (uint32_t n = 0; n < rowCount; ++n) {
     const uint8_t* bits = r.ptr(nullBytes);
     const RowRef row = s->row(n);
-    for (size_t i = 0; i < cols.size(); ++i) {
-      const ColumnDef& c = *cols[i];
+    for (size_t i = 0; i < plans.size(); ++i) {
       if ((bits[i >> 3] >> (i & 7)) & 1) continue;
-      if (c.strIndex >= 0) {
+      const Plan& p = plans[i];
+      uint8_t* slot = row.fixed + p.offset;
+      switch (p.kind) {
+      case Kind::Text: {
         const uint32_t len = r.u32();
         const auto* text = reinterpret_cast<const char*>(r.ptr(len));
-        row.strs[c.strIndex].assign(text, len);
-      } else {
-        const uint32_t w = fixedWidth(c.type);
-        const uint64_t v = r.le(static_cast<int>(w));
-        if (c.type == ftBoolean && v > 1) damaged("boolean field '" + c.name + "' holds " + std::to_string(v));
-        if (isDateType(c.type)) {
-          double d;
-          std::memcpy(&d, &v, 8);
-          if (!DateTime::isValidDays(d)) damaged("date field '" + c.name + "' out of range");
-        }
-        std::memcpy(row.fixed + c.offset, &v, w);
+        row.strs[p.offset].assign(text, len);
+        break;
       }
-      setNullBit(row, c, false);
+      case Kind::W1: std::memcpy(slot, r.ptr(1), 1); break;
+      case Kind::W2: std::memcpy(slot, r.ptr(2), 2); break;
+      case Kind::W4: std::memcpy(slot, r.ptr(4), 4); break;
+      case Kind::W8: std::memcpy(slot, r.ptr(8), 8); break;
+      case Kind::Bool: {
+        const uint8_t v = *r.ptr(1);
+        if (v > 1) damaged("boolean field '" + cols[i]->name + "' holds " + std::to_string(v));
+        *slot = v;
+        break;
+      }
+      case Kind::Date: {
+        double d;
+        std::memcpy(&d, r.ptr(8), 8);
+        if (!DateTime::isValidDays(d)) damaged("date field '" + cols[i]->name + "' out of range");
+        std::memcpy(slot, &d, 8);
+        break;
+      }
+      }
+      row.fixed[p.nullByte] &= static_cast<uint8_t>(~p.nullMask);
     }
-    if (cols.size() % 8 != 0 && (bits[nullBytes - 1] >> (cols.size() % 8)) != 0) damaged("unused null bits set");
+    if (lastBits != 0 && (bits[nullBytes - 1] >> lastBits) != 0) damaged("unused null bits set");
   }
   if (r.left() != 0) damaged(std::to_string(r.left()) + " bytes after the last row");
   int64_t maxAuto = 0;
