@@ -640,7 +640,7 @@ struct SortPlan {
 
 struct SortEntry {
   uint64_t first;   // the leading key bits, kept inline for the common case
-  uint64_t second;  // the next word when the leading field takes one word, else 0
+  uint64_t second;  // the key bits after those in first
   uint32_t pos;     // position in the unsorted view
 };
 
@@ -716,8 +716,8 @@ void TCustomMemTable::sortView() const {
   for (const auto& [slot, at] : foldedAt) texts[slot] = std::string_view(folded).substr(at, texts[slot].size());
 
   // The inline words: the first two words, or for a leading field with a
-  // Null flag word the flag and the value's top 63 bits - coarser, never out
-  // of order, so a tie falls back to the full key.
+  // Null flag word the flag and the next 127 bits - coarser, never out of
+  // order, so a tie falls back to the full key.
   const KeyShape firstShape = keyShape(s.columns[static_cast<size_t>(index_[0].col)].type);
   const bool flagged = firstShape == KeyShape::Wide || firstShape == KeyShape::Text;
   const uint64_t firstFlip = index_[0].desc ? ~0ull : 0;
@@ -725,7 +725,10 @@ void TCustomMemTable::sortView() const {
   for (size_t r = 0; r < n; ++r) {
     const uint64_t* w = &words[r * W];
     const uint64_t first = flagged ? ((((w[0] ^ firstFlip) & 1) << 63) | ((w[1] ^ firstFlip) >> 1)) ^ firstFlip : w[0];
-    entries[r] = {first, !flagged && W > 1 ? w[1] : 0, static_cast<uint32_t>(r)};
+    // The second word goes on where the first stops: the next word, or after
+    // a flagged leading field the bits that follow the 64 the first holds.
+    const uint64_t second = flagged ? ((w[1] & 1) << 63) | (W > 2 ? w[2] >> 1 : 0) : (W > 1 ? w[1] : 0);
+    entries[r] = {first, second, static_cast<uint32_t>(r)};
   }
   const uint64_t* wp = words.data();
   const std::string_view* tp = texts.data();
