@@ -2,7 +2,8 @@
 // 50,000 products and 200,000 sale items: saving and loading the encrypted
 // product file, opening the whole catalogue, the offer and cart filters,
 // re-sorting, key lookups, memory per product row. Each comparison ends as
-// a line "ratio <name> <SQLite's time / ours>": above 1 means ours is faster.
+// a line "ratio <name> <SQLite's time / ours>": above 1 means ours is faster;
+// "ratio open_vs_decrypt" sets the opening against decrypting its files alone.
 
 #include "CatalogueData.h"
 
@@ -177,6 +178,19 @@ void OpenCatalogueSqlite(benchmark::State& state) {
     for (const auto& [name, file] : c.sqliteFiles)
       dbs.push_back(deserialize(DecryptStream(ReadFileBytes(file), TTableSchema::Get(name).Password())));
     benchmark::DoNotOptimize(dbs.data());
+  }
+}
+
+// Only reading and decrypting the files the catalogue opens: the floor any
+// opening stands on.
+void DecryptCatalogue(benchmark::State& state) {
+  data();
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (const TTableSchema& s : TTableSchema::All())
+      if (s.Origin == TTableOrigin::toServer)
+        bytes += DecryptStream(ReadFileBytes(TDataTables::TableFileName(s.FileName)), s.Password()).size();
+    benchmark::DoNotOptimize(bytes);
   }
 }
 
@@ -362,6 +376,7 @@ int main(int argc, char** argv) {
   pair("save_product", SaveProductOurs, SaveProductSqlite, bm::kMillisecond);
   pair("load_product", LoadProductOurs, LoadProductSqlite, bm::kMillisecond);
   pair("open_catalogue", OpenCatalogueOurs, OpenCatalogueSqlite, bm::kMillisecond);
+  bm::RegisterBenchmark("decrypt_catalogue", DecryptCatalogue)->Unit(bm::kMillisecond);
   for (const auto& schema : tonvel::TTableSchema::All())
     if (schema.Origin == tonvel::TTableOrigin::toServer) {
       const std::string name(schema.FileName);
@@ -392,6 +407,12 @@ int main(int argc, char** argv) {
     if (ours == reporter.nanoseconds.end() || sqlite == reporter.nanoseconds.end() || ours->second <= 0) continue;
     std::printf("ratio %s %.3f\n", name.c_str(), sqlite->second / ours->second);
   }
+  // Decrypting alone against the whole opening: 1 would be opening at the
+  // cost of decryption, 0.33 opening in three times that.
+  const auto open = reporter.nanoseconds.find("open_catalogue/ours");
+  const auto decrypt = reporter.nanoseconds.find("decrypt_catalogue");
+  if (open != reporter.nanoseconds.end() && decrypt != reporter.nanoseconds.end() && open->second > 0)
+    std::printf("ratio open_vs_decrypt %.3f\n", decrypt->second / open->second);
   const double oursBytes = oursBytesPerProduct();
   const double sqliteBytes = sqliteBytesPerProduct();
   std::printf("ratio memory_per_product_row %.3f\n", sqliteBytes / oursBytes);

@@ -121,7 +121,18 @@ Bytes ReadFileBytes(const std::string& fileName) {
     throw std::runtime_error("Cannot read file " + fileName + ": it is a folder");
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open file " + fileName + ": " + Internal::errnoText());
-  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Usually one read of the whole file; on to the end in further blocks if
+  // it has grown meanwhile (or reports no size, like special files).
+  Bytes data;
+  std::size_t block = 1 << 16;
+  if (const auto size = std::filesystem::file_size(fileName, ec); !ec) block = std::max<std::size_t>(block, size + 1);
+  for (;;) {
+    const std::size_t at = data.size();
+    data.resize(at + block);
+    in.read(reinterpret_cast<char*>(data.data() + at), static_cast<std::streamsize>(block));
+    data.resize(at + static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   if (in.bad()) throw std::runtime_error("Cannot read file " + fileName);
   return data;
 }

@@ -1,20 +1,64 @@
 #include "store/RowStore.h"
 
+#include <array>
+#include <stdexcept>
+
 #include "common/TextCase.h"
 #include "common/Utf8.h"
 
 namespace tonvel::Internal {
 
+namespace {
+// FoldChar of every ASCII character, for the common all-ASCII stretches.
+const std::array<char, 128>& asciiFold() {
+  static const std::array<char, 128> table = [] {
+    std::array<char, 128> t{};
+    for (char32_t c = 0; c < 128; ++c) t[c] = static_cast<char>(FoldChar(c));
+    return t;
+  }();
+  return table;
+}
+} // namespace
+
+void TextCell::assign(const char* p, size_t n) {
+  if (n > UINT32_MAX) throw std::length_error("text value longer than 4 GB");
+  if (n <= InlineBytes) {
+    char bytes[InlineBytes];
+    if (n != 0) std::memcpy(bytes, p, n);  // p may point into this cell
+    release();
+    std::memcpy(inl_, bytes, InlineBytes);
+  } else if (len_ == n) {
+    std::memmove(heap(), p, n);
+  } else {
+    char* block = new char[n];
+    std::memcpy(block, p, n);
+    release();
+    std::memcpy(inl_ + 4, &block, sizeof block);
+  }
+  len_ = static_cast<uint32_t>(n);
+}
+
 std::string foldText(std::string_view s) {
   std::string out;
-  out.reserve(s.size());
+  appendFolded(out, s);
+  return out;
+}
+
+void appendFolded(std::string& out, std::string_view s) {
+  const std::array<char, 128>& ascii = asciiFold();
+  if (out.empty()) out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out += ascii[b];
+      ++i;
+      continue;
+    }
     const Utf8Char c = DecodeUtf8At(s, i);
     if (c.valid) AppendUtf8(out, FoldChar(c.code));
     else out += s[i];
     i += c.length;
   }
-  return out;
 }
 
 bool isValidFieldName(std::string_view name) {
@@ -194,7 +238,7 @@ void RowStore::cancelUpdates() {
     if (status[id] == StatusDead) continue;
     if (status[id] == usInserted) {
       status[id] = StatusDead;
-      for (uint32_t i = 0; i < strCount; ++i) std::string().swap(strs[static_cast<size_t>(id) * strCount + i]);
+      for (uint32_t i = 0; i < strCount; ++i) strs[static_cast<size_t>(id) * strCount + i].clear();
       continue;
     }
     if (orig[id] >= 0) {

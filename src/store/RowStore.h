@@ -3,7 +3,7 @@
 //
 // A row is a fixed-size slot (null bitmap, then one little slot per
 // non-text column at a fixed offset) in one contiguous byte vector, plus one
-// std::string per text or blob column in a parallel vector. Rows never move:
+// TextCell per text or blob column in a parallel vector. Rows never move:
 // a row id is the slot number, so bookmarks and index vectors hold plain
 // uint32 ids. Deleted rows stay as dead slots until the table is emptied or
 // reloaded.
@@ -42,16 +42,67 @@ bool isIntegerType(TFieldType t); // smallint, integer, largeint, byte, word, au
 bool isDateType(TFieldType t);    // date, time, date-time
 uint32_t fixedWidth(TFieldType t);
 
+// One text or blob value of a row in 16 bytes (half a std::string): up to
+// 12 bytes inline, longer ones in a heap block of exactly their size.
+class TextCell {
+public:
+  static constexpr uint32_t InlineBytes = 12;
+  TextCell() noexcept { std::memset(inl_, 0, sizeof inl_); }
+  TextCell(const TextCell& o) : TextCell() { assign(o.data(), o.size()); }
+  TextCell(TextCell&& o) noexcept : len_(o.len_) {
+    std::memcpy(inl_, o.inl_, sizeof inl_);
+    o.len_ = 0;
+  }
+  TextCell& operator=(const TextCell& o) {
+    if (this != &o) assign(o.data(), o.size());
+    return *this;
+  }
+  TextCell& operator=(TextCell&& o) noexcept {
+    if (this != &o) {
+      release();
+      len_ = o.len_;
+      std::memcpy(inl_, o.inl_, sizeof inl_);
+      o.len_ = 0;
+    }
+    return *this;
+  }
+  ~TextCell() { release(); }
+
+  void assign(const char* p, size_t n);
+  void clear() noexcept {
+    release();
+    len_ = 0;
+  }
+  size_t size() const noexcept { return len_; }
+  const char* data() const noexcept { return len_ <= InlineBytes ? inl_ : heap(); }
+  std::string_view view() const noexcept { return {data(), len_}; }
+  operator std::string_view() const noexcept { return view(); }
+  bool operator==(std::string_view s) const noexcept { return view() == s; }
+
+private:
+  char* heap() const noexcept {
+    char* p;
+    std::memcpy(&p, inl_ + 4, sizeof p);
+    return p;
+  }
+  void release() noexcept {
+    if (len_ > InlineBytes) delete[] heap();
+  }
+  uint32_t len_ = 0;
+  char inl_[InlineBytes];  // the bytes, or (from byte 4) the heap block's address
+};
+static_assert(sizeof(TextCell) == 16);
+
 struct RowRef {
   uint8_t* fixed = nullptr;
-  std::string* strs = nullptr;
+  TextCell* strs = nullptr;
   explicit operator bool() const { return fixed != nullptr; }
 };
 struct ConstRowRef {
   const uint8_t* fixed = nullptr;
-  const std::string* strs = nullptr;
+  const TextCell* strs = nullptr;
   ConstRowRef() = default;
-  ConstRowRef(const uint8_t* f, const std::string* s) : fixed(f), strs(s) {}
+  ConstRowRef(const uint8_t* f, const TextCell* s) : fixed(f), strs(s) {}
   ConstRowRef(RowRef r) : fixed(r.fixed), strs(r.strs) {}
   explicit operator bool() const { return fixed != nullptr; }
 };
@@ -65,7 +116,7 @@ inline void setNullBit(RowRef r, const ColumnDef& c, bool null) {
 int64_t readInt(ConstRowRef r, const ColumnDef& c);         // integer types and boolean
 inline double readDouble(ConstRowRef r, const ColumnDef& c) { double d; std::memcpy(&d, r.fixed + c.offset, 8); return d; }
 inline int64_t readRaw64(ConstRowRef r, const ColumnDef& c) { int64_t v; std::memcpy(&v, r.fixed + c.offset, 8); return v; }
-inline std::string_view readStr(ConstRowRef r, const ColumnDef& c) { return r.strs[c.strIndex]; }
+inline std::string_view readStr(ConstRowRef r, const ColumnDef& c) { return r.strs[c.strIndex].view(); }
 void writeInt(RowRef r, const ColumnDef& c, int64_t v);
 inline void writeDouble(RowRef r, const ColumnDef& c, double v) { std::memcpy(r.fixed + c.offset, &v, 8); }
 inline void writeRaw64(RowRef r, const ColumnDef& c, int64_t v) { std::memcpy(r.fixed + c.offset, &v, 8); }
@@ -77,6 +128,8 @@ bool isValidFieldName(std::string_view name);
 
 // The text with every character in its case-folded form (common/TextCase).
 std::string foldText(std::string_view s);
+// Appends the case-folded form of s to out.
+void appendFolded(std::string& out, std::string_view s);
 
 // Three-way comparison of one column of two rows; Null sorts first.
 int compareColumn(ConstRowRef a, ConstRowRef b, const ColumnDef& c, bool caseInsensitive);
@@ -86,7 +139,7 @@ bool sameValue(ConstRowRef a, ConstRowRef b, const ColumnDef& c);
 // An edit buffer: one detached row.
 struct RowBuffer {
   std::vector<uint8_t> fixed;
-  std::vector<std::string> strs;
+  std::vector<TextCell> strs;
   RowRef ref() { return {fixed.data(), strs.data()}; }
 };
 
@@ -99,12 +152,12 @@ public:
 
   // Rows.
   std::vector<uint8_t> fixed;
-  std::vector<std::string> strs;
+  std::vector<TextCell> strs;
   std::vector<uint8_t> status;  // TUpdateStatus or StatusDead
   std::vector<int32_t> orig;    // original values of a changed row (index into the block below) or -1
   // Original values of changed rows, for cancel-all-updates.
   std::vector<uint8_t> origFixed;
-  std::vector<std::string> origStrs;
+  std::vector<TextCell> origStrs;
 
   bool logChanges = false;
   int64_t changeNumber = 0;

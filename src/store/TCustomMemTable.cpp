@@ -639,8 +639,9 @@ struct SortPlan {
 };
 
 struct SortEntry {
-  uint64_t first;  // the leading key bits, kept inline for the common case
-  uint32_t pos;    // position in the unsorted view
+  uint64_t first;   // the leading key bits, kept inline for the common case
+  uint64_t second;  // the key bits after those in first
+  uint32_t pos;     // position in the unsorted view
 };
 
 } // namespace
@@ -667,13 +668,10 @@ void TCustomMemTable::sortView() const {
 
   std::vector<uint64_t> words(n * W);
   std::vector<std::string_view> texts(n * T);
-  std::vector<std::string> folded;
-  size_t ciParts = 0;
-  for (const KeyPart& k : index_) {
-    const TFieldType t = s.columns[static_cast<size_t>(k.col)].type;
-    if (k.ci && isTextType(t)) ++ciParts;
-  }
-  folded.reserve(n * ciParts);
+  // Folded texts go one after another into one buffer; their views are
+  // pointed at it once it has stopped growing.
+  std::string folded;
+  std::vector<std::pair<size_t, size_t>> foldedAt;  // text slot -> offset in folded
   for (size_t r = 0; r < n; ++r) {
     const ConstRowRef row = s.row(view_[r]);
     uint64_t* w = &words[r * W];
@@ -697,8 +695,10 @@ void TCustomMemTable::sortView() const {
         std::string_view v;
         if (!null) {
           if (k.ci && c.type != ftBlob) {
-            folded.push_back(foldText(readStr(row, c)));
-            v = folded.back();
+            const size_t at = folded.size();
+            appendFolded(folded, readStr(row, c));
+            v = std::string_view(folded).substr(at);
+            foldedAt.emplace_back(static_cast<size_t>(tx - texts.data()), at);
           } else {
             v = readStr(row, c);
           }
@@ -713,8 +713,10 @@ void TCustomMemTable::sortView() const {
     }
   }
 
-  // The inline word: the first word, or for a leading field with a Null
-  // flag word the flag and the value's top 63 bits - coarser, never out of
+  for (const auto& [slot, at] : foldedAt) texts[slot] = std::string_view(folded).substr(at, texts[slot].size());
+
+  // The inline words: the first two words, or for a leading field with a
+  // Null flag word the flag and the next 127 bits - coarser, never out of
   // order, so a tie falls back to the full key.
   const KeyShape firstShape = keyShape(s.columns[static_cast<size_t>(index_[0].col)].type);
   const bool flagged = firstShape == KeyShape::Wide || firstShape == KeyShape::Text;
@@ -723,7 +725,10 @@ void TCustomMemTable::sortView() const {
   for (size_t r = 0; r < n; ++r) {
     const uint64_t* w = &words[r * W];
     const uint64_t first = flagged ? ((((w[0] ^ firstFlip) & 1) << 63) | ((w[1] ^ firstFlip) >> 1)) ^ firstFlip : w[0];
-    entries[r] = {first, static_cast<uint32_t>(r)};
+    // The second word goes on where the first stops: the next word, or after
+    // a flagged leading field the bits that follow the 64 the first holds.
+    const uint64_t second = flagged ? ((w[1] & 1) << 63) | (W > 2 ? w[2] >> 1 : 0) : (W > 1 ? w[1] : 0);
+    entries[r] = {first, second, static_cast<uint32_t>(r)};
   }
   const uint64_t* wp = words.data();
   const std::string_view* tp = texts.data();
@@ -732,9 +737,12 @@ void TCustomMemTable::sortView() const {
   // Equal keys keep the view's (row id) order.
   const auto less = [&](const SortEntry& a, const SortEntry& b) {
     if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
     const uint64_t* ka = wp + a.pos * W;
     const uint64_t* kb = wp + b.pos * W;
-    size_t w = flagged ? 0 : 1;
+    // Words already compared inline are skipped; a text step ending among
+    // them still compares its full text below.
+    size_t w = flagged ? 0 : std::min<size_t>(W, 2);
     for (size_t st = 0; st < stepCount; ++st) {
       const SortStep& step = steps[st];
       for (; w < step.wordEnd; ++w)
@@ -1419,7 +1427,7 @@ void TCustomMemTable::Delete() {
     s.status[id] = usDeleted;
   } else {
     s.status[id] = StatusDead;
-    for (uint32_t i = 0; i < s.strCount; ++i) std::string().swap(s.strs[static_cast<size_t>(id) * s.strCount + i]);
+    for (uint32_t i = 0; i < s.strCount; ++i) s.strs[static_cast<size_t>(id) * s.strCount + i].clear();
   }
   ++s.changeNumber;
   notifyStore(id, nullptr, true);

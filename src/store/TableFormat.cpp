@@ -1,8 +1,10 @@
 #include "store/TableFormat.h"
 
-#include <array>
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "common/DateTime.h"
 #include "store/TCustomMemTable.h"
@@ -48,7 +50,7 @@ public:
   uint64_t le(int n) {
     need(static_cast<size_t>(n));
     uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(b_[at_ + static_cast<size_t>(i)]) << (8 * i);
+    std::memcpy(&v, b_.data() + at_, static_cast<size_t>(n));  // little-endian host
     at_ += static_cast<size_t>(n);
     return v;
   }
@@ -80,19 +82,13 @@ bool stored(const ColumnDef& c) { return c.kind != fkCalculated; }
 
 } // namespace
 
+// The standard CRC-32 (zlib's, computed many bytes at a time).
 uint32_t crc32(std::span<const uint8_t> bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  uLong c = ::crc32(0L, Z_NULL, 0);
+  constexpr size_t Chunk = size_t{1} << 30;  // zlib counts in uInt
+  for (size_t at = 0; at < bytes.size(); at += Chunk)
+    c = ::crc32(c, bytes.data() + at, static_cast<uInt>(std::min(Chunk, bytes.size() - at)));
+  return static_cast<uint32_t>(c);
 }
 
 std::vector<uint8_t> TableFormat::write(const RowStore& s) {
@@ -116,26 +112,40 @@ std::vector<uint8_t> TableFormat::write(const RowStore& s) {
     if (stored(c)) cols.push_back(&c);
   }
   const size_t nullBytes = (cols.size() + 7) / 8;
-  w.out.reserve(w.out.size() + static_cast<size_t>(live) * (s.fixedSize + 16) + 4);
-  std::vector<uint8_t> bits(nullBytes);
+  // The exact size first, then every row written straight into its place.
+  size_t rowBytes = 0;
   for (uint32_t id = 0; id < s.rowCount(); ++id) {
     if (s.status[id] == StatusDead || s.status[id] == usDeleted) continue;
     const ConstRowRef r = s.row(id);
-    std::fill(bits.begin(), bits.end(), 0);
-    for (size_t i = 0; i < cols.size(); ++i)
-      if (isNull(r, *cols[i])) bits[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-    w.bytes(bits.data(), bits.size());
-    for (const ColumnDef* c : cols) {
-      if (isNull(r, *c)) continue;
-      if (c->strIndex >= 0) {
-        const std::string_view v = readStr(r, *c);
-        w.u32(static_cast<uint32_t>(v.size()));
-        w.bytes(v.data(), v.size());
+    rowBytes += nullBytes;
+    for (const ColumnDef* c : cols)
+      if (!isNull(r, *c)) rowBytes += c->strIndex >= 0 ? 4 + readStr(r, *c).size() : fixedWidth(c->type);
+  }
+  const size_t headerBytes = w.out.size();
+  w.out.resize(headerBytes + rowBytes);
+  uint8_t* p = w.out.data() + headerBytes;
+  for (uint32_t id = 0; id < s.rowCount(); ++id) {
+    if (s.status[id] == StatusDead || s.status[id] == usDeleted) continue;
+    const ConstRowRef r = s.row(id);
+    uint8_t* bits = p;
+    std::memset(bits, 0, nullBytes);
+    p += nullBytes;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const ColumnDef& c = *cols[i];
+      if (isNull(r, c)) {
+        bits[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
+        continue;
+      }
+      if (c.strIndex >= 0) {
+        const std::string_view v = readStr(r, c);
+        const auto len = static_cast<uint32_t>(v.size());
+        std::memcpy(p, &len, 4);  // little-endian host
+        if (len != 0) std::memcpy(p + 4, v.data(), len);
+        p += 4 + len;
       } else {
-        const uint32_t n = fixedWidth(c->type);
-        uint64_t v = 0;
-        std::memcpy(&v, r.fixed + c->offset, n);  // the slot holds the value in host order
-        w.le(v, static_cast<int>(n));
+        const uint32_t n = fixedWidth(c.type);
+        std::memcpy(p, r.fixed + c.offset, n);  // the slot holds the value in host order
+        p += n;
       }
     }
   }
@@ -197,35 +207,72 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes, TDat
   if (nullBytes == 0 && rowCount > 0) damaged("rows without stored fields");
   // A row costs memory for every field, stored or not, while an all-Null row
   // takes only its bitmap in the data: bound what the count may claim by the
-  // data's size. The rows' room then grows as they arrive.
-  const uint64_t rowMemory = uint64_t{s->fixedSize} + uint64_t{s->strCount} * sizeof(std::string) + 2 * sizeof(int32_t);
+  // data's size, so the rows can be given their room at once.
+  const uint64_t rowMemory = uint64_t{s->fixedSize} + uint64_t{s->strCount} * sizeof(TextCell) + 2 * sizeof(int32_t);
   if (rowCount * rowMemory > MemoryAllowance + MemoryPerByte * uint64_t{bytes.size()})
     damaged(std::to_string(rowCount) + " rows of " + std::to_string(rowMemory) +
             " bytes each need more memory than " + std::to_string(bytes.size()) + " bytes of data can justify");
+  // Room for every row at once (the count is bounded above), all values Null.
+  s->fixed.resize(static_cast<size_t>(rowCount) * s->fixedSize, 0);
+  for (uint32_t n = 0; n < rowCount; ++n) std::memset(s->fixed.data() + static_cast<size_t>(n) * s->fixedSize, 0xFF, s->nullBytes);
+  s->strs.resize(static_cast<size_t>(rowCount) * s->strCount);
+  s->status.assign(rowCount, usUnmodified);
+  s->orig.assign(rowCount, -1);
+  // What each stored column needs, worked out once instead of per value.
+  enum class Kind : uint8_t { Text, W1, W2, W4, W8, Bool, Date };
+  struct Plan {
+    Kind kind;
+    uint32_t offset;  // fixed slot, or the text slot for Text
+    uint32_t nullByte;
+    uint8_t nullMask;
+  };
+  std::vector<Plan> plans;
+  for (const ColumnDef* c : cols) {
+    Kind k = Kind::Text;
+    if (c->strIndex < 0) {
+      if (c->type == ftBoolean) k = Kind::Bool;
+      else if (isDateType(c->type)) k = Kind::Date;
+      else k = fixedWidth(c->type) == 1 ? Kind::W1 : fixedWidth(c->type) == 2 ? Kind::W2 : fixedWidth(c->type) == 4 ? Kind::W4 : Kind::W8;
+    }
+    plans.push_back({k, c->strIndex >= 0 ? static_cast<uint32_t>(c->strIndex) : c->offset, c->index >> 3,
+                     static_cast<uint8_t>(1u << (c->index & 7))});
+  }
+  const uint8_t lastBits = static_cast<uint8_t>(cols.size() % 8);
   for (uint32_t n = 0; n < rowCount; ++n) {
     const uint8_t* bits = r.ptr(nullBytes);
-    const uint32_t id = s->appendRow();
-    const RowRef row = s->row(id);
-    for (size_t i = 0; i < cols.size(); ++i) {
-      const ColumnDef& c = *cols[i];
+    const RowRef row = s->row(n);
+    for (size_t i = 0; i < plans.size(); ++i) {
       if ((bits[i >> 3] >> (i & 7)) & 1) continue;
-      if (c.strIndex >= 0) {
+      const Plan& p = plans[i];
+      uint8_t* slot = row.fixed + p.offset;
+      switch (p.kind) {
+      case Kind::Text: {
         const uint32_t len = r.u32();
-        row.strs[c.strIndex] = r.str(len);
-      } else {
-        const uint32_t w = fixedWidth(c.type);
-        const uint64_t v = r.le(static_cast<int>(w));
-        if (c.type == ftBoolean && v > 1) damaged("boolean field '" + c.name + "' holds " + std::to_string(v));
-        if (isDateType(c.type)) {
-          double d;
-          std::memcpy(&d, &v, 8);
-          if (!DateTime::isValidDays(d)) damaged("date field '" + c.name + "' out of range");
-        }
-        std::memcpy(row.fixed + c.offset, &v, w);
+        const auto* text = reinterpret_cast<const char*>(r.ptr(len));
+        row.strs[p.offset].assign(text, len);
+        break;
       }
-      setNullBit(row, c, false);
+      case Kind::W1: std::memcpy(slot, r.ptr(1), 1); break;
+      case Kind::W2: std::memcpy(slot, r.ptr(2), 2); break;
+      case Kind::W4: std::memcpy(slot, r.ptr(4), 4); break;
+      case Kind::W8: std::memcpy(slot, r.ptr(8), 8); break;
+      case Kind::Bool: {
+        const uint8_t v = *r.ptr(1);
+        if (v > 1) damaged("boolean field '" + cols[i]->name + "' holds " + std::to_string(v));
+        *slot = v;
+        break;
+      }
+      case Kind::Date: {
+        double d;
+        std::memcpy(&d, r.ptr(8), 8);
+        if (!DateTime::isValidDays(d)) damaged("date field '" + cols[i]->name + "' out of range");
+        std::memcpy(slot, &d, 8);
+        break;
+      }
+      }
+      row.fixed[p.nullByte] &= static_cast<uint8_t>(~p.nullMask);
     }
-    if (cols.size() % 8 != 0 && (bits[nullBytes - 1] >> (cols.size() % 8)) != 0) damaged("unused null bits set");
+    if (lastBits != 0 && (bits[nullBytes - 1] >> lastBits) != 0) damaged("unused null bits set");
   }
   if (r.left() != 0) damaged(std::to_string(r.left()) + " bytes after the last row");
   int64_t maxAuto = 0;

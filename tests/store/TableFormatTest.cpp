@@ -113,6 +113,91 @@ TEST_F(Storage, EveryTypeRoundTripsPlain) {
   EXPECT_EQ(again.SaveToBytes(), bytes);
 }
 
+// Files already on customers' disks: these exact bytes (Cis, Naz, Cena; one
+// full row, one with Naz and Cena Null) must keep loading, and the same
+// table must be written back to the same bytes.
+TEST(StorageFormat, KnownFileLoadsAndIsWrittenBackUnchanged) {
+  const std::vector<uint8_t> known = {
+      0x54, 0x56, 0x54, 0x42, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+      0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x43, 0x69, 0x73, 0x04, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x03, 0x4E, 0x61, 0x7A, 0x01, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x04, 0x43,
+      0x65, 0x6E, 0x61, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05,
+      0x00, 0x00, 0x00, 0x42, 0x61, 0x72, 0x76, 0x61, 0x48, 0xE8, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x06, 0x02, 0x00, 0x00, 0x00, 0xDF, 0xD4, 0x55, 0x19};
+  TMemTable u;
+  u.LoadFromBytes(known);
+  EXPECT_EQ(Dump(u), (std::vector<std::string>{"Cis=1", "Naz='Barva'", "Cena=12.5", "Cis=2", "Naz=<null>",
+                                               "Cena=<null>"}));
+  EXPECT_EQ(u.FieldByName("Naz").Size(), 30);
+  EXPECT_EQ(u.SaveToBytes(), known);
+}
+
+// Tables without rows, and rows whose every value is Null, survive a round trip.
+TEST(StorageFormat, EmptyTablesAndAllNullRowsRoundTrip) {
+  for (int rows : {0, 1, 1000}) {
+    SCOPED_TRACE(rows);
+    TMemTable t;
+    t.CreateField(ftInteger, "Cis");
+    t.CreateField(ftString, "Naz", 300);
+    t.CreateField(ftMemo, "Memo");
+    t.Open();
+    for (int i = 0; i < rows; ++i) {
+      t.Append();
+      t.Post();
+    }
+    TMemTable u;
+    u.LoadFromBytes(t.SaveToBytes());
+    EXPECT_EQ(u.FieldCount(), 3);
+    EXPECT_EQ(u.RecordCount(), rows);
+    EXPECT_EQ(Dump(u), Dump(t));
+  }
+}
+
+// Texts of every length around the size rows keep inline (short) or apart
+// (long), including empty and Null, replaced by each other, cancelled back,
+// saved and loaded.
+TEST(StorageFormat, TextsOfEveryLengthSurviveEditsCancelAndReload) {
+  const std::vector<size_t> lengths = {0, 1, 11, 12, 13, 15, 16, 40, 300, 100000};
+  auto text = [](size_t n, char c) {
+    std::string s(n, c);
+    if (n > 2) s.replace(0, 2, "\xC5\xBD");  // a Czech letter keeps the bytes UTF-8
+    return s;
+  };
+  TMemTable t;
+  t.CreateField(ftInteger, "Cis");
+  t.CreateField(ftMemo, "Memo");
+  t.CreateField(ftBlob, "Data");
+  t.Open();
+  t.SetLogChanges(true);
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    t.Append();
+    t.FieldByName("Cis").SetAsInteger(static_cast<int>(i));
+    t.FieldByName("Memo").SetAsString(text(lengths[i], 'a'));
+    if (i % 3 != 0) t.FieldByName("Data").SetAsString(text(lengths[lengths.size() - 1 - i], 'b'));
+    t.Post();
+  }
+  t.MergeChangeLog();
+  const std::vector<std::string> original = Dump(t);
+  // Every row gets the text of another length, then the change is cancelled.
+  t.First();
+  for (size_t i = 0; t.DoNext(); ++i) {
+    t.Edit();
+    t.FieldByName("Memo").SetAsString(text(lengths[(i + 3) % lengths.size()], 'c'));
+    if (i % 2 == 0) t.FieldByName("Data").Clear();
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Memo").AsString(), text(lengths[(i + 3) % lengths.size()], 'c'));
+  }
+  const std::vector<std::string> edited = Dump(t);
+  TMemTable saved;
+  saved.LoadFromBytes(t.SaveToBytes());
+  EXPECT_EQ(Dump(saved), edited);
+  t.CancelUpdates();
+  EXPECT_EQ(Dump(t), original);
+  TMemTable loaded;
+  loaded.LoadFromBytes(t.SaveToBytes());
+  EXPECT_EQ(Dump(loaded), original);
+}
+
 TEST_F(Storage, RoundTripsEncryptedAndRefusesAWrongPassword) {
   const std::string key = tableKey("ProductKey");
   const std::vector<uint8_t> enc = t.SaveToStreamEncrypted(key);
@@ -341,7 +426,7 @@ TEST_F(Storage, RowsClaimingFarMoreMemoryThanTheDataJustifiesAreRefused) {
       {"calculated strings, own data", NullRowsBlock(calculated, 30000), TDataSource::dsOwn, "need more memory"},
       {"calculated strings from outside", NullRowsBlock(calculated, 30000), TDataSource::dsOutside,
        "'Calc0' is a calculated field"},
-      {"stored strings all Null", NullRowsBlock(strings, 2000), TDataSource::dsOwn, "need more memory"},
+      {"stored strings all Null", NullRowsBlock(strings, 4000), TDataSource::dsOwn, "need more memory"},
       {"a few calculated rows, own data", NullRowsBlock(calculated, 10), TDataSource::dsOwn, "loaded"},
   };
   for (const Case& c : cases) {

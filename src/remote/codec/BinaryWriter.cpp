@@ -13,10 +13,14 @@
 
 namespace tonvel {
 
+static_assert(std::endian::native == std::endian::little, "numbers are copied in host order");
+
 namespace {
+// The low `size` bytes of v, least significant first.
 template <typename U>
-void putLittleEndian(Bytes& out, U v, std::size_t size = sizeof(U)) {
-  for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+void putLittleEndian(BinaryWriter& w, U v, std::size_t size = sizeof(U)) {
+  std::uint64_t wide = v;
+  w.writeBytes(&wide, size);
 }
 } // namespace
 
@@ -26,14 +30,14 @@ void BinaryWriter::writeBytes(const void* data, std::size_t size) {
   out_.insert(out_.end(), p, p + size);
 }
 
-void BinaryWriter::writeUInt32(std::uint32_t v) { putLittleEndian(out_, v); }
-void BinaryWriter::writeInt64(std::int64_t v) { putLittleEndian(out_, static_cast<std::uint64_t>(v)); }
-void BinaryWriter::writeDouble(double v) { putLittleEndian(out_, std::bit_cast<std::uint64_t>(v)); }
-void BinaryWriter::writeSingle(float v) { putLittleEndian(out_, std::bit_cast<std::uint32_t>(v)); }
-void BinaryWriter::writeBoolean(bool v) { putLittleEndian(out_, std::uint32_t{v ? 1u : 0u}, WireFormat::BooleanSize); }
+void BinaryWriter::writeUInt32(std::uint32_t v) { putLittleEndian(*this, v); }
+void BinaryWriter::writeInt64(std::int64_t v) { putLittleEndian(*this, static_cast<std::uint64_t>(v)); }
+void BinaryWriter::writeDouble(double v) { putLittleEndian(*this, std::bit_cast<std::uint64_t>(v)); }
+void BinaryWriter::writeSingle(float v) { putLittleEndian(*this, std::bit_cast<std::uint32_t>(v)); }
+void BinaryWriter::writeBoolean(bool v) { putLittleEndian(*this, std::uint32_t{v ? 1u : 0u}, WireFormat::BooleanSize); }
 
 void BinaryWriter::writeEnum(std::int32_t ordinal) {
-  putLittleEndian(out_, static_cast<std::uint32_t>(ordinal), WireFormat::EnumSize);
+  putLittleEndian(*this, static_cast<std::uint32_t>(ordinal), WireFormat::EnumSize);
 }
 
 void BinaryWriter::writeGuid(const Guid& v) {
@@ -57,8 +61,7 @@ void BinaryWriter::writeUtf8String(std::string_view utf8) { writeRawString(utf8)
 void BinaryWriter::writeWideString(std::string_view utf8) {
   const std::u16string units = Internal::utf8ToUtf16(utf8);
   writeCount(units.size());
-  out_.reserve(out_.size() + 2 * units.size());
-  for (char16_t u : units) putLittleEndian(out_, static_cast<std::uint16_t>(u));
+  writeBytes(units.data(), 2 * units.size());  // UTF-16LE, the host's order
 }
 
 void BinaryWriter::writeText(std::string_view utf8, WireType kind) {
@@ -84,7 +87,7 @@ void BinaryWriter::writeVariant(const RemoteVariant& v) {
   case RemoteVariant::Int8:
   case RemoteVariant::Byte: writeByte(static_cast<std::uint8_t>(v.asInt64())); return;
   case RemoteVariant::Int16:
-  case RemoteVariant::Word: putLittleEndian(out_, static_cast<std::uint16_t>(v.asInt64())); return;
+  case RemoteVariant::Word: putLittleEndian(*this, static_cast<std::uint16_t>(v.asInt64())); return;
   case RemoteVariant::Int32:
   case RemoteVariant::LongWord: writeUInt32(static_cast<std::uint32_t>(v.asInt64())); return;
   case RemoteVariant::Int64: writeInt64(v.asInt64()); return;

@@ -12,6 +12,10 @@
 
 #include <zlib.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 using namespace codectest;
 using tonvel::Guid;
 using tonvel::MessageFormatError;
@@ -172,6 +176,43 @@ TEST(Compression, BothFormsReadTheSame) {
       ExampleLogin.decodeRequest(m, info);
       EXPECT_EQ(info->Password.size(), size - exampleRequest.size() + 6);
     }
+  }
+}
+
+// Bodies that mix incompressible stretches (encrypted files) with
+// repetitive ones, across several compression blocks: standard inflate gives
+// the body back, and the repetitive stretches still shrink.
+TEST(Compression, MixedBodiesInflateWithStandardZlib) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<char, std::size_t>> parts;  // 'r' random bytes, 't' repeated text
+  };
+  const Case cases[] = {
+      {"random only", {{'r', 300000}}},
+      {"text only", {{'t', 300000}}},
+      {"random then text", {{'r', 200000}, {'t', 200000}}},
+      {"text then random then text", {{'t', 70000}, {'r', 140000}, {'t', 70000}}},
+      {"short stretches", {{'r', 5000}, {'t', 5000}, {'r', 70000}, {'t', 3}, {'r', 65536}}},
+  };
+  std::mt19937 rng(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Struct<LoginData> info;
+    std::size_t randomBytes = 0;
+    for (const auto& [kind, n] : c.parts) {
+      for (std::size_t i = 0; i < n; ++i)
+        info->Password += kind == 'r' ? static_cast<char>(rng()) : "Barva fasadni bila 5 kg "[i % 24];
+      if (kind == 'r') randomBytes += n;
+    }
+    const Bytes plain = ExampleLogin.encodeRequestWith(MessageOptions{.compress = false}, clientId, info);
+    const Bytes b = ExampleLogin.encodeRequestWith(MessageOptions{}, clientId, info);
+    ASSERT_EQ(b[5], 0x01);
+    EXPECT_LT(b.size(), randomBytes + (plain.size() - randomBytes) / 10 + 1000);
+    Bytes inflated(plain.size() - 28);
+    uLongf len = inflated.size();
+    ASSERT_EQ(uncompress(inflated.data(), &len, b.data() + 28, b.size() - 28), Z_OK);
+    ASSERT_EQ(len, inflated.size());
+    EXPECT_TRUE(std::equal(inflated.begin(), inflated.end(), plain.begin() + 28));
   }
 }
 
