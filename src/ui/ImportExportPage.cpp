@@ -7,6 +7,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MergePreviewWindow.h"
 #include "ui/SavedOrderPageParts.h"
+#include "ui/SettingsPage.h"
 #include "ui/UiText.h"
 
 #include <QCheckBox>
@@ -248,7 +249,8 @@ void ImportExportPage::FillLists() {
                          {"rozpracovaná objednávka - vybraná v příslušné záložce", 202},
                          {"odeslaná objednávka - vybraná v příslušné záložce", 203}});
   FillFormats(coExportFormat_);
-  if (!RememberChoices() || !dm_.GlobalConfig) return;
+  // The choices come back when "Pamatovat nastavení" was saved with them.
+  if (!dm_.GlobalConfig || !dm_.GlobalConfig->fInitImpExp) return;
   const TpGlobalConfig& c = *dm_.GlobalConfig;
   Restore(coImportType_, c.fImportType);
   Restore(coImportLineType_, c.fImportLineType);
@@ -259,12 +261,6 @@ void ImportExportPage::FillLists() {
   Restore(coExportFormat_, c.fExportFormat);
   chExportHeader_->setChecked(c.fExportHeader);
   chExportUTF8_->setChecked(c.fExportUTF8);
-}
-
-bool ImportExportPage::RememberChoices() const {
-  // The settings page's check box when it is there, else what it was loaded from.
-  if (const auto* check = main_.findChild<QCheckBox*>("chInitImpExp")) return check->isChecked();
-  return dm_.GlobalConfig && dm_.GlobalConfig->fInitImpExp;
 }
 
 void ImportExportPage::SaveSettings(TpGlobalConfig& c) const {
@@ -324,10 +320,8 @@ void ImportExportPage::RefreshExportDBInfo(int32_t Source) {
   eExportItemsDB_->setText(QString::number(dm_.vtProduct.RecordCount()));
 }
 
-QString ImportExportPage::DefaultFolder(const char* editName, const std::string& configured) const {
-  // The settings page's edit when it is there (unsaved changes count), else the setting.
-  if (const auto* edit = main_.findChild<QLineEdit*>(editName)) return edit->text();
-  return Q(configured);
+const SettingsPage& ImportExportPage::settings() const {
+  return static_cast<const SettingsPage&>(main_.page(MainWindow::PageSettings));
 }
 
 QString ImportExportPage::SelectFile(bool save, bool csv, QLineEdit* edit, const QString& startFolder) {
@@ -363,7 +357,7 @@ QString ImportExportPage::SelectFile(bool save, bool csv, QLineEdit* edit, const
 
 void ImportExportPage::butSelectImportFileClick() {
   const QString name = eImportFileName_->text().trimmed();
-  const QString folder = name.isEmpty() ? DefaultFolder("eImportPath", dm_.GlobalConfig->fImportPath)
+  const QString folder = name.isEmpty() ? settings().ImportPath()
                                         : QFileInfo(name).absolutePath();
   const QString chosen = SelectFile(false, SelectedValue(coImportType_) == ImportTypeCSV, eImportFileName_, folder);
   if (chosen.isEmpty()) return;
@@ -373,7 +367,7 @@ void ImportExportPage::butSelectImportFileClick() {
 
 void ImportExportPage::butSelectExportFileClick() {
   const QString name = eExportFileName_->text().trimmed();
-  const QString folder = name.isEmpty() ? DefaultFolder("eExportPath", dm_.GlobalConfig->fExportPath)
+  const QString folder = name.isEmpty() ? settings().ExportPath()
                                         : QFileInfo(name).absolutePath();
   const QString chosen =
       SelectFile(true, SelectedValue(coExportType_) == ExportTypeOrderCSV, eExportFileName_, folder);

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace tonvel {
 
+class SettingsPage;
 class TpGlobalConfig;
 
 class ImportExportPage : public MainPage {
@@ -37,8 +38,8 @@ private:
   void buildExportGroup(QGroupBox* group);
   void buildExportDBGroup(QGroupBox* group);
   void FillLists();
-  bool RememberChoices() const;
-  QString DefaultFolder(const char* editName, const std::string& configured) const;
+  // The settings page: "Pamatovat nastavení" and the default folders (as typed).
+  const SettingsPage& settings() const;
   // The file dialog: open (import) or save (export); an empty result when cancelled.
   QString SelectFile(bool save, bool csv, QLineEdit* edit, const QString& startFolder);
   void butSelectImportFileClick();

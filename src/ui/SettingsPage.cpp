@@ -5,6 +5,7 @@
 #include "common/MessageDialog.h"
 #include "common/ProgramTexts.h"
 
+#include "ui/ImportExportPage.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsPage.h"
 #include "ui/UiText.h"
@@ -270,23 +271,7 @@ void SettingsPage::butSaveSettingsClick() {
   c.fExportPath = eExportPath_->text().toStdString();
   c.fInitImpExp = chInitImpExp_->isChecked();
 
-  // The choices of the import and export page, as list positions.
-  const QWidget& impExp = main_.page(MainWindow::PageImport);
-  auto position = [&](const char* name, int32_t& field) {
-    if (auto* list = impExp.findChild<QComboBox*>(name)) field = list->currentIndex();
-  };
-  auto checked = [&](const char* name, bool& field) {
-    if (auto* box = impExp.findChild<QCheckBox*>(name)) field = box->isChecked();
-  };
-  position("coImportType", c.fImportType);
-  position("coImportLineType", c.fImportLineType);
-  position("coImportFormat", c.fImportFormat);
-  checked("chImportHeader", c.fImportHeader);
-  position("coExportType", c.fExportType);
-  position("coExportLineType", c.fExportLineType);
-  position("coExportFormat", c.fExportFormat);
-  checked("chExportHeader", c.fExportHeader);
-  checked("chExportUTF8", c.fExportUTF8);
+  static_cast<const ImportExportPage&>(main_.page(MainWindow::PageImport)).SaveSettings(c);
 
   // Kept now rather than only at exit, so a crash does not lose them.
   SaveGlobalConfig(c, dm_.ConfigFileName());

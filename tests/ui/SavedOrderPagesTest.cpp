@@ -451,8 +451,6 @@ TEST_F(ImportExportTest, RememberedChoicesComeBackAfterARestart) {
   for (const Case& c : {Case{true, 1, 1, 2, true, true}, Case{false, 0, 0, 0, false, false}}) {
     SCOPED_TRACE(c.remember ? "remembered" : "not remembered");
     openPage(MainWindow::PageImport);
-    auto* page = qobject_cast<ImportExportPage*>(&window->page(MainWindow::PageImport));
-    ASSERT_NE(page, nullptr);
     // The user's choices, made with the keyboard.
     for (const char* name : {"coImportLineType", "coImportFormat"}) {
       main<QComboBox>(name)->setFocus();
@@ -462,9 +460,15 @@ TEST_F(ImportExportTest, RememberedChoicesComeBackAfterARestart) {
     QTest::keyClick(main<QComboBox>("coExportLineType"), Qt::Key_End);
     click(main<QCheckBox>("chImportHeader"));
     click(main<QCheckBox>("chExportUTF8"));
-    // What "Uložit změny" on the settings page stores.
-    dm->GlobalConfig->fInitImpExp = c.remember;
-    page->SaveSettings(*dm->GlobalConfig);
+    // "Pamatovat nastavení" and "Uložit změny" on the settings page.
+    openPage(MainWindow::PageSettings);
+    click(main<QAbstractButton>("grSettingsImpExpHeader"));  // opens the group
+    auto* remember = main<QCheckBox>("chInitImpExp");
+    if (remember->isChecked() != c.remember)
+      QTest::mouseClick(remember, Qt::LeftButton, {}, QPoint(6, remember->height() / 2));
+    ASSERT_EQ(remember->isChecked(), c.remember);
+    click(main<QPushButton>("butSaveSettings"));
+    ASSERT_EQ(dm->GlobalConfig->fInitImpExp, c.remember) << lastDialogText();
 
     window.reset();
     startClient();  // the settings are written when the program ends
