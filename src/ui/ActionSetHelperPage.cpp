@@ -4,6 +4,7 @@
 #include "client/core/TMainDM.h"
 #include "common/LocaleText.h"
 #include "common/TextCase.h"
+#include "ui/CatalogueGrid.h"
 #include "ui/EditItemWindow.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
@@ -40,14 +41,6 @@ void SetLabel(QLabel* label, const QString& text, const QColor& color, bool bold
   label->setFont(f);
 }
 
-void UseDataModuleImages(TMainDM& dm, DataGrid& grid) {
-  grid.tableModel()->setImageHandler([&dm](TCustomMemTable& view, std::string_view field) {
-    int index = -1;
-    dm.OnCalcImageIndex(view, field, index);
-    return index;
-  });
-}
-
 TCellStyle ItemCellStyle(TMainDM& dm, TCustomMemTable& view, std::string_view field, bool setPrices) {
   TCellStyle style;
   const TField* cis = view.FindField("Cis");
@@ -59,10 +52,8 @@ TCellStyle ItemCellStyle(TMainDM& dm, TCustomMemTable& view, std::string_view fi
   } else if (SameText(field, "Mnoz")) {
     style.bold = true;
     if (z.Mnoz > z.Disp) style.foreground = 0xFF0000;
-    if (z.ZdrazitBaleni)
-      style.background = z.Mnoz > 0 && z.Baleni > 1 && z.Mnoz % z.Baleni != 0 ? 0xFFD700 : 0xFFF8DC;
-    else if (z.JenUcelenaBal)
-      style.background = 0xD3D3D3;
+    const int64_t packaging = PackagingBackground(z);
+    if (packaging >= 0) style.background = packaging;
   } else if (SameText(field, "ValidQty")) {
     style.bold = true;
     if (z.Mnoz > 0) style.background = 0xE0FFFF;

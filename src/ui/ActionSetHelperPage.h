@@ -65,8 +65,6 @@ private:
 namespace HelperPages {
 QLabel* Caption(const char* name, const QString& text, QWidget* parent);
 void SetLabel(QLabel* label, const QString& text, const QColor& color, bool bold);
-// The picture columns' pictures from the data module.
-void UseDataModuleImages(TMainDM& dm, DataGrid& grid);
 // Cell colours of the item grids: the price, the quantity (red beyond
 // stock, packaging backgrounds) and what counts; `setPrices` marks every
 // price as a set price (the action-set items).

@@ -5,6 +5,7 @@
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 #include "store/TStockList.h"
+#include "ui/CatalogueGrid.h"
 #include "ui/EditItemWindow.h"
 #include "ui/GoodsWindow.h"
 #include "ui/LoginWindow.h"
@@ -254,14 +255,8 @@ void CartPage::buildGrid() {
   xgOrder_->addImageColumn("BMP_Stav", "[S]", "Stav zboží na skladě", 4, 5);
   xgOrder_->addImageColumn("BMP_Cena", "[C]", "Informace o ceně", 4, 11);
   MemTableModel* model = xgOrder_->tableModel();
-  model->setImageHandler([this](TCustomMemTable& view, std::string_view field) {
-    int index = -1;
-    dm_.OnCalcImageIndex(view, field, index);
-    return index;
-  });
-  model->setHintHandler([this](TCustomMemTable& view, std::string_view field, const std::string& columnHint) {
-    return dm_.GetGridCellHint(view, field, columnHint);
-  });
+  UseDataModuleImages(dm_, *xgOrder_);
+  UseDataModuleHints(dm_, *xgOrder_);
   model->setStyleHandler([this](TCustomMemTable& view, std::string_view field) {
     TCellStyle style;
     dm_.InitZbo(view);
@@ -272,10 +267,8 @@ void CartPage::buildGrid() {
     } else if (SameText(field, "Mnoz")) {
       style.bold = true;
       if (z.Mnoz > z.Disp) style.foreground = 0xFF0000;
-      if (z.ZdrazitBaleni)
-        style.background = z.Mnoz > 0 && z.Baleni > 1 && z.Mnoz % z.Baleni != 0 ? 0xFFD700 : 0xFFF8DC;
-      else if (z.JenUcelenaBal)
-        style.background = 0xD3D3D3;
+      const int64_t packaging = PackagingBackground(z);
+      if (packaging >= 0) style.background = packaging;
     }
     if (dm_.PreOrderMode && !z.FlagPreO) style.background = 0x808080;
     return style;

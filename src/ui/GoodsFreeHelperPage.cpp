@@ -3,6 +3,7 @@
 #include "client/catalogue/ActionRules.h"
 #include "client/core/TMainDM.h"
 #include "ui/ActionSetHelperPage.h"
+#include "ui/CatalogueGrid.h"
 #include "ui/EditItemWindow.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"

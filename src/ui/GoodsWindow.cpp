@@ -6,6 +6,7 @@
 #include "common/TextCase.h"
 #include "remote/contracts/ContractHelpers.h"
 #include "ui/ActionSetHelperPage.h"
+#include "ui/CatalogueGrid.h"
 #include "ui/EditItemWindow.h"
 #include "ui/FilterWindow.h"
 #include "ui/GoodsFreeHelperPage.h"
@@ -283,14 +284,8 @@ void GoodsWindow::setupProductGrid() {
   xgProduct_->addImageColumn("BMP_Stav", "[S]", "Stav zboží na skladě", 4, 6);
   xgProduct_->addImageColumn("BMP_Cena", "[C]", "Informace o ceně", 4, 15);
   MemTableModel* model = xgProduct_->tableModel();
-  model->setImageHandler([this](TCustomMemTable& view, std::string_view field) {
-    int index = -1;
-    dm_.OnCalcImageIndex(view, field, index);
-    return index;
-  });
-  model->setHintHandler([this](TCustomMemTable& view, std::string_view field, const std::string& columnHint) {
-    return dm_.GetGridCellHint(view, field, columnHint);
-  });
+  UseDataModuleImages(dm_, *xgProduct_);
+  UseDataModuleHints(dm_, *xgProduct_);
   model->setStyleHandler([this](TCustomMemTable& view, std::string_view field) {
     TCellStyle style;
     try {
@@ -320,10 +315,8 @@ void GoodsWindow::setupProductGrid() {
         emphasis = true;
         style.background = -1;
         if (z.Mnoz > z.Disp) style.foreground = 0xFF0000;
-        if (z.ZdrazitBaleni)
-          style.background = z.Mnoz > 0 && z.Baleni > 1 && z.Mnoz % z.Baleni != 0 ? 0xFFD700 : 0xFFF8DC;
-        else if (z.JenUcelenaBal)
-          style.background = 0xD3D3D3;
+        const int64_t packaging = PackagingBackground(z);
+        if (packaging >= 0) style.background = packaging;
       }
       style.bold = emphasis && emphasised;
     } catch (const std::exception&) {
