@@ -80,8 +80,10 @@ void TMainDM::FillActionLine(TCustomMemTable& DataSet, TCustomMemTable& Action, 
   DataSet.FieldByName("UnitCoef").SetAsInteger(unit);
   DataSet.FieldByName("Mnoz").SetAsCurrency(Currency::fromInt(z.Mnoz));
   DataSet.FieldByName("UnitQty").SetAsInteger(z.Mnoz / unit);
+  // Negative stock means nothing is available: it must not take away from
+  // what the other products of the action count.
   DataSet.FieldByName("ValidQty").SetAsInteger(
-      ActionValidQty(Available, unit, known ? Action.FieldByName("SaleBy").AsInteger() : 0));
+      ActionValidQty(std::max(Available, 0), unit, known ? Action.FieldByName("SaleBy").AsInteger() : 0));
   DataSet.FieldByName("Zkr").SetAsString(vtProductLink.FieldByName("Zkr").AsStringView());
   DataSet.FieldByName("Naz").SetAsString(vtProductLink.FieldByName("Naz").AsStringView());
   DataSet.FieldByName("Disp").SetAsCurrency(Currency::fromInt(z.Disp));

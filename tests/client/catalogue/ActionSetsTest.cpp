@@ -57,6 +57,19 @@ TEST_F(ActionSetsTest, OnlyWholeMultiplesOfTheSaleUnitCount) {
   }
 }
 
+TEST_F(ActionSetsTest, AnItemWithNegativeStockCountsNothingRatherThanLess) {
+  addProduct({.Cis = 1, .Baleni = 1, .CenaV1 = "10", .Stock = 100});
+  addProduct({.Cis = 2, .Baleni = 1, .CenaV1 = "10", .Stock = -3});
+  addActionSet({.RID = 7, .SaleBy = 1, .UnitID = 1});
+  addVariant(7, "10");
+  addSetItem(7, 1, "8");
+  addSetItem(7, 2, "8");
+  order(1, 10);
+  dm->RecalcOrder(false, false, true);
+  EXPECT_EQ(item(2).FieldByName("ValidQty").AsInteger(), 0);
+  EXPECT_EQ(variantStatus(), asReached);
+}
+
 TEST_F(ActionSetsTest, AValueSetIsReachedByTheItemsSetPrices) {
   struct Case {
     int32_t qty;
