@@ -60,21 +60,21 @@ void Restore(QComboBox* list, int32_t position) {
   if (position >= 0 && position < list->count()) list->setCurrentIndex(position);
 }
 
-QComboBox* List(const char* name, QWidget* parent) {
+QComboBox* List(const QString& name, QWidget* parent) {
   auto* list = new QComboBox(parent);
   list->setObjectName(name);
   list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   return list;
 }
 
-QLineEdit* Edit(const char* name, QWidget* parent, bool readOnly = false) {
+QLineEdit* Edit(const QString& name, QWidget* parent, bool readOnly = false) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setReadOnly(readOnly);
   return edit;
 }
 
-QCheckBox* Check(const char* name, const QString& caption, QWidget* parent) {
+QCheckBox* Check(const QString& name, const QString& caption, QWidget* parent) {
   auto* check = new QCheckBox(caption, parent);
   check->setObjectName(name);
   return check;
@@ -135,120 +135,87 @@ void ImportExportPage::buildImportGroup(QGroupBox* group) {
   connect(butImportFile_, &QPushButton::clicked, this, &ImportExportPage::butImportFileClick);
 }
 
-void ImportExportPage::buildExportGroup(QGroupBox* group) {
+ImportExportPage::ExportControls ImportExportPage::buildExportControls(QGroupBox* group, const QString& suffix,
+                                                                      const QString& runCaption) {
+  const auto name = [&](const char* base) { return QString(base) + suffix; };
+  ExportControls x;
   auto* g = new QGridLayout(group);
-  coExportType_ = List("coExportType", group);
-  coExportLineType_ = List("coExportLineType", group);
-  auto* select = PageButton("butSelectExportFile", "Vybrat soubor", group);
-  eExportFileName_ = Edit("eExportFileName", group);
-  butExportFile_ = PageButton("butExportFile", "Export objednávky", group, true);
-  coExportSource_ = List("coExportSource", group);
-  eExportItems_ = Edit("eExportItems", group, true);
-  eExportDateTime_ = Edit("eExportDateTime", group, true);
-  chExportHeader_ = Check("chExportHeader", "Vytvořit záhlaví", group);
-  coExportFormat_ = List("coExportFormat", group);
-  chExportUTF8_ = Check("chExportUTF8", "Kódování UTF8", group);
+  x.type = List(name("coExportType"), group);
+  x.lineType = List(name("coExportLineType"), group);
+  x.select = PageButton(name("butSelectExportFile"), "Vybrat soubor", group);
+  x.fileName = Edit(name("eExportFileName"), group);
+  x.run = PageButton(name("butExportFile"), runCaption, group, true);
+  x.source = List(name("coExportSource"), group);
+  x.items = Edit(name("eExportItems"), group, true);
+  x.dateTime = Edit(name("eExportDateTime"), group, true);
+  x.header = Check(name("chExportHeader"), "Vytvořit záhlaví", group);
+  x.format = List(name("coExportFormat"), group);
+  x.utf8 = Check(name("chExportUTF8"), "Kódování UTF8", group);
 
-  g->addWidget(Caption("Typ exportu:", coExportType_, group), 0, 0);
-  g->addWidget(coExportType_, 0, 1);
-  g->addWidget(Caption("Formát řádku:", coExportLineType_, group), 0, 2);
-  g->addWidget(coExportLineType_, 0, 3, 1, 2);
-  g->addWidget(select, 1, 0);
-  g->addWidget(eExportFileName_, 1, 1, 1, 3);
-  g->addWidget(butExportFile_, 1, 4);
-  g->addWidget(Caption("Zdroj exportu:", coExportSource_, group), 2, 0);
-  g->addWidget(coExportSource_, 2, 1);
+  g->addWidget(Caption("Typ exportu:", x.type, group), 0, 0);
+  g->addWidget(x.type, 0, 1);
+  g->addWidget(Caption("Formát řádku:", x.lineType, group), 0, 2);
+  g->addWidget(x.lineType, 0, 3, 1, 2);
+  g->addWidget(x.select, 1, 0);
+  g->addWidget(x.fileName, 1, 1, 1, 3);
+  g->addWidget(x.run, 1, 4);
+  g->addWidget(Caption("Zdroj exportu:", x.source, group), 2, 0);
+  g->addWidget(x.source, 2, 1);
   auto* counts = new QHBoxLayout;
-  counts->addWidget(Caption("Počet položek:", eExportItems_, group));
-  counts->addWidget(eExportItems_);
-  counts->addWidget(Caption("Z data:", eExportDateTime_, group));
-  counts->addWidget(eExportDateTime_);
+  counts->addWidget(Caption("Počet položek:", x.items, group));
+  counts->addWidget(x.items);
+  counts->addWidget(Caption("Z data:", x.dateTime, group));
+  counts->addWidget(x.dateTime);
   counts->addStretch();
   g->addLayout(counts, 2, 2, 1, 3);
-  g->addWidget(Caption("Parametry:", chExportHeader_, group), 3, 0);
-  g->addWidget(chExportHeader_, 3, 1);
-  g->addWidget(Caption("Oddělovače:", coExportFormat_, group), 3, 2);
+  g->addWidget(Caption("Parametry:", x.header, group), 3, 0);
+  g->addWidget(x.header, 3, 1);
+  g->addWidget(Caption("Oddělovače:", x.format, group), 3, 2);
   auto* format = new QHBoxLayout;
-  format->addWidget(coExportFormat_);
-  format->addWidget(chExportUTF8_);
+  format->addWidget(x.format);
+  format->addWidget(x.utf8);
   format->addStretch();
   g->addLayout(format, 3, 3, 1, 2);
   g->setColumnStretch(3, 1);
-  eExportItems_->setMaximumWidth(80);
-  eExportDateTime_->setMaximumWidth(160);
+  x.items->setMaximumWidth(80);
+  x.dateTime->setMaximumWidth(160);
+  return x;
+}
 
-  connect(select, &QPushButton::clicked, this, &ImportExportPage::butSelectExportFileClick);
-  connect(butExportFile_, &QPushButton::clicked, this, &ImportExportPage::butExportFileClick);
-  connect(coExportSource_, &QComboBox::currentIndexChanged, this, [this] { RefreshExportInfo(); });
+void ImportExportPage::buildExportGroup(QGroupBox* group) {
+  order_ = buildExportControls(group, "", "Export objednávky");
+  connect(order_.select, &QPushButton::clicked, this, &ImportExportPage::butSelectExportFileClick);
+  connect(order_.run, &QPushButton::clicked, this, &ImportExportPage::butExportFileClick);
+  connect(order_.source, &QComboBox::currentIndexChanged, this, [this] { RefreshExportInfo(); });
 }
 
 void ImportExportPage::buildExportDBGroup(QGroupBox* group) {
-  auto* g = new QGridLayout(group);
-  coExportTypeDB_ = List("coExportTypeDB", group);
-  coExportLineTypeDB_ = List("coExportLineTypeDB", group);
-  auto* select = PageButton("butSelectExportFileDB", "Vybrat soubor", group);
-  eExportFileNameDB_ = Edit("eExportFileNameDB", group);
-  butExportFileDB_ = PageButton("butExportFileDB", "Export databáze", group, true);
-  coExportSourceDB_ = List("coExportSourceDB", group);
-  eExportItemsDB_ = Edit("eExportItemsDB", group, true);
-  eExportDateTimeDB_ = Edit("eExportDateTimeDB", group, true);
-  chExportHeaderDB_ = Check("chExportHeaderDB", "Vytvořit záhlaví", group);
-  coExportFormatDB_ = List("coExportFormatDB", group);
-  chExportUTF8DB_ = Check("chExportUTF8DB", "Kódování UTF8", group);
-
-  g->addWidget(Caption("Typ exportu:", coExportTypeDB_, group), 0, 0);
-  g->addWidget(coExportTypeDB_, 0, 1);
-  g->addWidget(Caption("Formát řádku:", coExportLineTypeDB_, group), 0, 2);
-  g->addWidget(coExportLineTypeDB_, 0, 3, 1, 2);
-  g->addWidget(select, 1, 0);
-  g->addWidget(eExportFileNameDB_, 1, 1, 1, 3);
-  g->addWidget(butExportFileDB_, 1, 4);
-  g->addWidget(Caption("Zdroj exportu:", coExportSourceDB_, group), 2, 0);
-  g->addWidget(coExportSourceDB_, 2, 1);
-  auto* counts = new QHBoxLayout;
-  counts->addWidget(Caption("Počet položek:", eExportItemsDB_, group));
-  counts->addWidget(eExportItemsDB_);
-  counts->addWidget(Caption("Z data:", eExportDateTimeDB_, group));
-  counts->addWidget(eExportDateTimeDB_);
-  counts->addStretch();
-  g->addLayout(counts, 2, 2, 1, 3);
-  g->addWidget(Caption("Parametry:", chExportHeaderDB_, group), 3, 0);
-  g->addWidget(chExportHeaderDB_, 3, 1);
-  g->addWidget(Caption("Oddělovače:", coExportFormatDB_, group), 3, 2);
-  auto* format = new QHBoxLayout;
-  format->addWidget(coExportFormatDB_);
-  format->addWidget(chExportUTF8DB_);
-  format->addStretch();
-  g->addLayout(format, 3, 3, 1, 2);
-  g->setColumnStretch(3, 1);
-  eExportItemsDB_->setMaximumWidth(80);
-  eExportDateTimeDB_->setMaximumWidth(160);
-
+  database_ = buildExportControls(group, "DB", "Export databáze");
   // The database lists are filled once: they are not part of the remembered choices.
-  Fill(coExportTypeDB_, {{"soubor CSV", ExportTypeDatabaseCSV}});
-  FillLineTypes(coExportLineTypeDB_, {LineExportDatabase});
-  Fill(coExportSourceDB_,
+  Fill(database_.type, {{"soubor CSV", ExportTypeDatabaseCSV}});
+  FillLineTypes(database_.lineType, {LineExportDatabase});
+  Fill(database_.source,
        {{"celá databáze", 301}, {"pouze skladem", 302}, {"sortiment barvy", 303}, {"sortiment drogerie", 304}});
-  FillFormats(coExportFormatDB_);
+  FillFormats(database_.format);
 
-  connect(select, &QPushButton::clicked, this, &ImportExportPage::butSelectExportFileDBClick);
-  connect(butExportFileDB_, &QPushButton::clicked, this, &ImportExportPage::butExportFileDBClick);
-  connect(coExportSourceDB_, &QComboBox::currentIndexChanged, this, [this] { RefreshExportDBInfo(0); });
+  connect(database_.select, &QPushButton::clicked, this, &ImportExportPage::butSelectExportFileDBClick);
+  connect(database_.run, &QPushButton::clicked, this, &ImportExportPage::butExportFileDBClick);
+  connect(database_.source, &QComboBox::currentIndexChanged, this, [this] { RefreshExportDBInfo(0); });
 }
 
 void ImportExportPage::RefreshForm() { FillLists(); }
 
 void ImportExportPage::FillLists() {
-  const QSignalBlocker sourceSignals(coExportSource_);
+  const QSignalBlocker sourceSignals(order_.source);
   Fill(coImportType_, {{"soubor CSV", ImportTypeCSV}});
   FillLineTypes(coImportLineType_, {LineImportEAN, LineImportZkr2});
   FillFormats(coImportFormat_);
-  Fill(coExportType_, {{"soubor CSV", ExportTypeOrderCSV}});
-  FillLineTypes(coExportLineType_, {LineExportEAN, LineExportZkr2, LineExportFull});
-  Fill(coExportSource_, {{"objednávka v košíku", 201},
+  Fill(order_.type, {{"soubor CSV", ExportTypeOrderCSV}});
+  FillLineTypes(order_.lineType, {LineExportEAN, LineExportZkr2, LineExportFull});
+  Fill(order_.source, {{"objednávka v košíku", 201},
                          {"rozpracovaná objednávka - vybraná v příslušné záložce", 202},
                          {"odeslaná objednávka - vybraná v příslušné záložce", 203}});
-  FillFormats(coExportFormat_);
+  FillFormats(order_.format);
   // The choices come back when "Pamatovat nastavení" was saved with them.
   if (!dm_.GlobalConfig || !dm_.GlobalConfig->fInitImpExp) return;
   const TpGlobalConfig& c = *dm_.GlobalConfig;
@@ -256,11 +223,11 @@ void ImportExportPage::FillLists() {
   Restore(coImportLineType_, c.fImportLineType);
   Restore(coImportFormat_, c.fImportFormat);
   chImportHeader_->setChecked(c.fImportHeader);
-  Restore(coExportType_, c.fExportType);
-  Restore(coExportLineType_, c.fExportLineType);
-  Restore(coExportFormat_, c.fExportFormat);
-  chExportHeader_->setChecked(c.fExportHeader);
-  chExportUTF8_->setChecked(c.fExportUTF8);
+  Restore(order_.type, c.fExportType);
+  Restore(order_.lineType, c.fExportLineType);
+  Restore(order_.format, c.fExportFormat);
+  order_.header->setChecked(c.fExportHeader);
+  order_.utf8->setChecked(c.fExportUTF8);
 }
 
 void ImportExportPage::SaveSettings(TpGlobalConfig& c) const {
@@ -268,11 +235,11 @@ void ImportExportPage::SaveSettings(TpGlobalConfig& c) const {
   c.fImportLineType = coImportLineType_->currentIndex();
   c.fImportFormat = coImportFormat_->currentIndex();
   c.fImportHeader = chImportHeader_->isChecked();
-  c.fExportType = coExportType_->currentIndex();
-  c.fExportLineType = coExportLineType_->currentIndex();
-  c.fExportFormat = coExportFormat_->currentIndex();
-  c.fExportHeader = chExportHeader_->isChecked();
-  c.fExportUTF8 = chExportUTF8_->isChecked();
+  c.fExportType = order_.type->currentIndex();
+  c.fExportLineType = order_.lineType->currentIndex();
+  c.fExportFormat = order_.format->currentIndex();
+  c.fExportHeader = order_.header->isChecked();
+  c.fExportUTF8 = order_.utf8->isChecked();
 }
 
 void ImportExportPage::Activate() {
@@ -282,27 +249,27 @@ void ImportExportPage::Activate() {
 }
 
 void ImportExportPage::RefreshExportInfo() {
-  eExportItems_->setText("0");
-  eExportDateTime_->setText(UnknownTime);
+  order_.items->setText("0");
+  order_.dateTime->setText(UnknownTime);
   // The row each list has current; none when the list is empty.
   const auto current = [](TMemTable& t) { return t.Active() && !t.IsEmpty(); };
-  switch (SelectedValue(coExportSource_)) {
+  switch (SelectedValue(order_.source)) {
   case 201:
     if (current(dm_.vtProductOrder)) {
-      eExportItems_->setText(QString::number(dm_.vtProductOrder.RecordCount()));
-      eExportDateTime_->setText(DateTimeText(dm_.TimeStamp()));
+      order_.items->setText(QString::number(dm_.vtProductOrder.RecordCount()));
+      order_.dateTime->setText(DateTimeText(dm_.TimeStamp()));
     }
     break;
   case 202:
     if (current(dm_.vtBackup)) {
-      eExportItems_->setText(QString::number(dm_.vtBackup.FieldByName("ItemCount").AsInteger()));
-      eExportDateTime_->setText(DateTimeText(dm_.vtBackup.FieldByName("LastUpdate").AsDateTime()));
+      order_.items->setText(QString::number(dm_.vtBackup.FieldByName("ItemCount").AsInteger()));
+      order_.dateTime->setText(DateTimeText(dm_.vtBackup.FieldByName("LastUpdate").AsDateTime()));
     }
     break;
   case 203:
     if (current(dm_.vtHistory)) {
-      eExportItems_->setText(QString::number(dm_.vtHistory.FieldByName("ItemCount").AsInteger()));
-      eExportDateTime_->setText(DateTimeText(dm_.vtHistory.FieldByName("Created").AsDateTime()));
+      order_.items->setText(QString::number(dm_.vtHistory.FieldByName("ItemCount").AsInteger()));
+      order_.dateTime->setText(DateTimeText(dm_.vtHistory.FieldByName("Created").AsDateTime()));
     }
     break;
   default: break;
@@ -310,14 +277,14 @@ void ImportExportPage::RefreshExportInfo() {
 }
 
 void ImportExportPage::RefreshExportDBInfo(int32_t Source) {
-  eExportItemsDB_->setText("0");
-  eExportDateTimeDB_->setText(dm_.ProductFileTime.isZero() ? QString(UnknownTime) : DateTimeText(dm_.ProductFileTime));
-  if (Source == 0) Source = SelectedValue(coExportSourceDB_);
+  database_.items->setText("0");
+  database_.dateTime->setText(dm_.ProductFileTime.isZero() ? QString(UnknownTime) : DateTimeText(dm_.ProductFileTime));
+  if (Source == 0) Source = SelectedValue(database_.source);
   if (!dm_.vtProduct.Active()) return;
   dm_.Filter.Reset();
   if (Source == 302) dm_.Filter.JenSkladem = true;
   dm_.ProcessFilters();
-  eExportItemsDB_->setText(QString::number(dm_.vtProduct.RecordCount()));
+  database_.items->setText(QString::number(dm_.vtProduct.RecordCount()));
 }
 
 const SettingsPage& ImportExportPage::settings() const {
@@ -366,23 +333,23 @@ void ImportExportPage::butSelectImportFileClick() {
 }
 
 void ImportExportPage::butSelectExportFileClick() {
-  const QString name = eExportFileName_->text().trimmed();
+  const QString name = order_.fileName->text().trimmed();
   const QString folder = name.isEmpty() ? settings().ExportPath()
                                         : QFileInfo(name).absolutePath();
   const QString chosen =
-      SelectFile(true, SelectedValue(coExportType_) == ExportTypeOrderCSV, eExportFileName_, folder);
+      SelectFile(true, SelectedValue(order_.type) == ExportTypeOrderCSV, order_.fileName, folder);
   if (chosen.isEmpty()) return;
-  eExportFileName_->setText(chosen);
-  butExportFile_->setFocus();
+  order_.fileName->setText(chosen);
+  order_.run->setFocus();
 }
 
 void ImportExportPage::butSelectExportFileDBClick() {
-  const QString name = eExportFileNameDB_->text().trimmed();
-  const QString chosen = SelectFile(true, SelectedValue(coExportTypeDB_) == ExportTypeDatabaseCSV, eExportFileNameDB_,
+  const QString name = database_.fileName->text().trimmed();
+  const QString chosen = SelectFile(true, SelectedValue(database_.type) == ExportTypeDatabaseCSV, database_.fileName,
                                     name.isEmpty() ? QString() : QFileInfo(name).absolutePath());
   if (chosen.isEmpty()) return;
-  eExportFileNameDB_->setText(chosen);
-  butExportFileDB_->setFocus();
+  database_.fileName->setText(chosen);
+  database_.run->setFocus();
 }
 
 void ImportExportPage::butImportFileClick() {
@@ -399,16 +366,16 @@ void ImportExportPage::butImportFileClick() {
 }
 
 void ImportExportPage::butExportFileClick() {
-  dm_.ExportOrder(SelectedValue(coExportType_), SelectedValue(coExportFormat_), SelectedValue(coExportSource_),
-                  SelectedValue(coExportLineType_), chExportHeader_->isChecked(), chExportUTF8_->isChecked(),
-                  eExportFileName_->text().trimmed().toStdString());
+  dm_.ExportOrder(SelectedValue(order_.type), SelectedValue(order_.format), SelectedValue(order_.source),
+                  SelectedValue(order_.lineType), order_.header->isChecked(), order_.utf8->isChecked(),
+                  order_.fileName->text().trimmed().toStdString());
 }
 
 void ImportExportPage::butExportFileDBClick() {
-  dm_.ExportDatabase(SelectedValue(coExportTypeDB_), SelectedValue(coExportFormatDB_),
-                     SelectedValue(coExportSourceDB_), SelectedValue(coExportLineTypeDB_),
-                     chExportHeaderDB_->isChecked(), chExportUTF8DB_->isChecked(),
-                     eExportFileNameDB_->text().trimmed().toStdString());
+  dm_.ExportDatabase(SelectedValue(database_.type), SelectedValue(database_.format),
+                     SelectedValue(database_.source), SelectedValue(database_.lineType),
+                     database_.header->isChecked(), database_.utf8->isChecked(),
+                     database_.fileName->text().trimmed().toStdString());
 }
 
 } // namespace tonvel

@@ -56,28 +56,26 @@ private:
   QLineEdit* eImportFileName_ = nullptr;
   QPushButton* butImportFile_ = nullptr;
 
-  QComboBox* coExportType_ = nullptr;
-  QComboBox* coExportLineType_ = nullptr;
-  QComboBox* coExportSource_ = nullptr;
-  QComboBox* coExportFormat_ = nullptr;
-  QCheckBox* chExportHeader_ = nullptr;
-  QCheckBox* chExportUTF8_ = nullptr;
-  QLineEdit* eExportFileName_ = nullptr;
-  QLineEdit* eExportItems_ = nullptr;
-  QLineEdit* eExportDateTime_ = nullptr;
-  QPushButton* butExportFile_ = nullptr;
+  // The order export and the database export have the same controls; the
+  // database ones carry "DB" at the end of their names.
+  struct ExportControls {
+    QComboBox* type = nullptr;      // coExportType
+    QComboBox* lineType = nullptr;  // coExportLineType
+    QComboBox* source = nullptr;    // coExportSource
+    QComboBox* format = nullptr;    // coExportFormat
+    QCheckBox* header = nullptr;    // chExportHeader
+    QCheckBox* utf8 = nullptr;      // chExportUTF8
+    QLineEdit* fileName = nullptr;  // eExportFileName
+    QLineEdit* items = nullptr;     // eExportItems
+    QLineEdit* dateTime = nullptr;  // eExportDateTime
+    QPushButton* run = nullptr;     // butExportFile
+    QPushButton* select = nullptr;  // butSelectExportFile
+  };
+  static ExportControls buildExportControls(QGroupBox* group, const QString& suffix, const QString& runCaption);
 
+  ExportControls order_;
   QGroupBox* grExportDatabase_ = nullptr;
-  QComboBox* coExportTypeDB_ = nullptr;
-  QComboBox* coExportLineTypeDB_ = nullptr;
-  QComboBox* coExportSourceDB_ = nullptr;
-  QComboBox* coExportFormatDB_ = nullptr;
-  QCheckBox* chExportHeaderDB_ = nullptr;
-  QCheckBox* chExportUTF8DB_ = nullptr;
-  QLineEdit* eExportFileNameDB_ = nullptr;
-  QLineEdit* eExportItemsDB_ = nullptr;
-  QLineEdit* eExportDateTimeDB_ = nullptr;
-  QPushButton* butExportFileDB_ = nullptr;
+  ExportControls database_;
 };
 
 } // namespace tonvel

@@ -19,7 +19,7 @@ inline QLabel* PageHeaderLabel(const char* name, const QString& text, QWidget* p
   return label;
 }
 
-inline QPushButton* PageButton(const char* name, const QString& caption, QWidget* parent, bool red = false) {
+inline QPushButton* PageButton(const QString& name, const QString& caption, QWidget* parent, bool red = false) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setMinimumWidth(button->sizeHint().width() + 16);
