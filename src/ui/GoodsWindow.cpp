@@ -14,6 +14,7 @@
 #include "ui/PriceExplanationPanel.h"
 #include "ui/ProductDocPane.h"
 #include "ui/UiText.h"
+#include "ui/widgets/UpperCaseValidator.h"
 #include "ui/widgets/BalloonHint.h"
 #include "ui/widgets/DataGrid.h"
 
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace tonvel {
@@ -54,16 +54,6 @@ QLabel* Label(const QString& text, const char* name, QWidget* parent, bool bold 
   if (color.isValid()) SetLabelColor(l, color);
   return l;
 }
-
-// The search edit shows what is typed in upper case, as the codes are.
-class UpperCaseValidator final : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 bool IsEmphasisedColumn(std::string_view field) {
   return SameText(field, "Naz") || SameText(field, "Mnoz") || SameText(field, "Disp") || SameText(field, "Cena");

@@ -5,6 +5,7 @@
 #include "common/TextTrim.h"
 #include "common/TonvelError.h"
 #include "ui/UiText.h"
+#include "ui/widgets/UpperCaseValidator.h"
 #include "ui/widgets/BalloonHint.h"
 #include "ui/widgets/DataGrid.h"
 
@@ -24,7 +25,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -78,16 +78,6 @@ QLineEdit* passwordEdit(const char* objectName) {
   e->setEchoMode(QLineEdit::Password);
   return e;
 }
-
-// The search edit shows (and searches) its text in upper case.
-class UpperCaseValidator final : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 // Marks a search as running for its duration, whatever it throws.
 class SearchScope {
