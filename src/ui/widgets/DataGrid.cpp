@@ -186,24 +186,53 @@ void DataGrid::applyColumnWidths() {
   stretchColumns();
 }
 
-// Column stretching: when the columns are narrower than the grid, the
-// text columns share the rest in proportion to their widths; picture
-// columns keep theirs.
+// Column fitting: when the columns are narrower than the grid, the text
+// columns share the rest in proportion to their widths; when they are wider,
+// the widest text columns give up width first, none below two thirds of its
+// width, its caption or its minimum (codes stay whole), so the prices at the
+// right stay in view where the screen allows. Picture columns keep theirs.
 void DataGrid::stretchColumns() {
   if (!d_->model || static_cast<int>(d_->baseWidths.size()) != d_->model->columnCount()) return;
-  int total = 0, stretchable = 0;
-  for (int c = 0; c < d_->model->columnCount(); ++c) {
-    total += d_->baseWidths[static_cast<size_t>(c)];
-    if (!d_->model->isImageColumn(c)) stretchable += d_->baseWidths[static_cast<size_t>(c)];
+  const int count = d_->model->columnCount();
+  const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  const QFontMetrics header = horizontalHeader()->fontMetrics();
+  std::vector<int> floors(static_cast<size_t>(count), 0);
+  int total = 0, stretchable = 0, widest = 0;
+  for (int c = 0; c < count; ++c) {
+    const int base = d_->baseWidths[static_cast<size_t>(c)];
+    total += base;
+    floors[static_cast<size_t>(c)] = base;
+    if (d_->model->isImageColumn(c)) continue;
+    stretchable += base;
+    widest = std::max(widest, base);
+    const int caption = header.horizontalAdvance(d_->model->headerData(c, Qt::Horizontal).toString()) + 4 * CellMargin;
+    floors[static_cast<size_t>(c)] =
+        std::min(base, std::max({base * 2 / 3, caption, d_->model->columnMinWidthChars(c) * digit + 2 * CellMargin}));
   }
   const int spare = viewport()->width() - total;
-  d_->applyingWidths = true;
-  for (int c = 0; c < d_->model->columnCount(); ++c) {
+  // The narrowest common cap on the text columns that takes away enough.
+  const auto capped = [&](int c, int cap) {
     const int base = d_->baseWidths[static_cast<size_t>(c)];
-    int width = base;
-    if (spare > 0 && stretchable > 0 && !d_->model->isImageColumn(c)) {
-      width = base + static_cast<int>(static_cast<int64_t>(spare) * base / stretchable);
+    return d_->model->isImageColumn(c) ? base : std::min(base, std::max(cap, floors[static_cast<size_t>(c)]));
+  };
+  int cap = widest;
+  if (spare < 0) {
+    int lo = 0, hi = widest;  // the largest cap whose total fits, or 0 when none does
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      int sum = 0;
+      for (int c = 0; c < count; ++c) sum += capped(c, mid);
+      if (sum <= viewport()->width()) lo = mid;
+      else hi = mid - 1;
     }
+    cap = lo;
+  }
+  d_->applyingWidths = true;
+  for (int c = 0; c < count; ++c) {
+    const int base = d_->baseWidths[static_cast<size_t>(c)];
+    int width = capped(c, cap);
+    if (spare > 0 && stretchable > 0 && !d_->model->isImageColumn(c))
+      width = base + static_cast<int>(static_cast<int64_t>(spare) * base / stretchable);
     horizontalHeader()->resizeSection(c, width);
   }
   d_->applyingWidths = false;

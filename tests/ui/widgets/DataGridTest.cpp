@@ -81,9 +81,14 @@ TEST_F(GridFixture, SetsUpTheProgramsGridLook) {
 }
 
 TEST_F(GridFixture, ColumnWidthsAreDigitWidthsWithMinimumsAndPictureColumnsFixed) {
-  Show(DataGrid::Mode::ReadOnly, 200);  // narrower than the columns: no stretching
+  Show(DataGrid::Mode::ReadOnly, 200);
   grid.addImageColumn("BMP_Stav", "[S]", "Stav zboží na skladě", 4, 1);
   const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  // Exactly as wide as the columns: neither stretched nor narrowed.
+  const int columns = (10 + 4 + 30 + 8) * digit + 4 * 6;
+  grid.resize(grid.width() - grid.viewport()->width() + columns, 300);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(grid.viewport()->width(), columns);
   ASSERT_EQ(grid.tableModel()->fieldName(1), "BMP_Stav");
   const int zkr = grid.columnWidth(0), picture = grid.columnWidth(1), naz = grid.columnWidth(2),
             cena = grid.columnWidth(3);
@@ -93,6 +98,39 @@ TEST_F(GridFixture, ColumnWidthsAreDigitWidthsWithMinimumsAndPictureColumnsFixed
 
   grid.horizontalHeader()->resizeSection(3, digit);  // a drag below the minimum
   EXPECT_EQ(grid.columnWidth(3), 8 * digit);
+}
+
+// A grid a little narrower than its columns fits them by narrowing the
+// widest text column first; a far narrower one narrows each text column only
+// to two thirds of its width, its caption and its minimum, and scrolls.
+TEST_F(GridFixture, ColumnsNarrowToFitASmallerGridDownToTheirFloors) {
+  Show(DataGrid::Mode::ReadOnly, 200);
+  grid.addImageColumn("BMP_Stav", "[S]", "Stav zboží na skladě", 4, 1);
+  const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  const int columns = (10 + 4 + 30 + 8) * digit + 4 * 6;
+  const auto total = [&] {
+    int sum = 0;
+    for (int c = 0; c < grid.model()->columnCount(); ++c) sum += grid.columnWidth(c);
+    return sum;
+  };
+
+  grid.resize(grid.width() - grid.viewport()->width() + columns - 6 * digit, 300);
+  QCoreApplication::processEvents();
+  EXPECT_LE(total(), grid.viewport()->width());
+  EXPECT_GE(total(), grid.viewport()->width() - 1);  // the cap is in whole pixels
+  EXPECT_EQ(grid.columnWidth(0), 10 * digit + 6);   // the code keeps its width
+  EXPECT_EQ(grid.columnWidth(1), 4 * digit + 6);    // so does the picture
+  EXPECT_EQ(grid.columnWidth(2), 24 * digit + 6);   // the name gave up what was missing
+  EXPECT_EQ(grid.columnWidth(3), 8 * digit + 6);
+
+  grid.resize(200, 300);
+  QCoreApplication::processEvents();
+  const QFontMetrics header = grid.horizontalHeader()->fontMetrics();
+  EXPECT_GT(total(), grid.viewport()->width());
+  EXPECT_EQ(grid.columnWidth(0), std::max((10 * digit + 6) * 2 / 3, header.horizontalAdvance("Zkratka") + 12));
+  EXPECT_EQ(grid.columnWidth(1), 4 * digit + 6);
+  EXPECT_EQ(grid.columnWidth(2), (30 * digit + 6) * 2 / 3);
+  EXPECT_EQ(grid.columnWidth(3), 8 * digit + 6);
 }
 
 TEST_F(GridFixture, ColumnsStretchToAWideGridInProportion) {
