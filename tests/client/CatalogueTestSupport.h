@@ -7,6 +7,7 @@
 
 #include "client/core/TMainDM.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +163,18 @@ protected:
     t.Post();
   }
 
+  // A line of an action appended as the download brings it: its calculated
+  // fields (among them the product name the line views are ordered by) stay
+  // empty until the line is first read.
+  static void appendDownloaded(TMemTable& t, const std::function<void()>& fill) {
+    const TCustomMemTable::TNotifyEvent calc = t.OnCalcFields();
+    t.SetOnCalcFields({});
+    t.Append();
+    fill();
+    t.Post();
+    t.SetOnCalcFields(calc);
+  }
+
   void addActionSet(const ActionRow& r) { addAction(dm->vtActionSet, r); }
   void addGoodsFree(const ActionRow& r) { addAction(dm->vtGoodsFree, r); }
 
@@ -193,29 +206,29 @@ protected:
 
   void addSetItem(int64_t rid, int32_t cis, const char* price) {
     TMemTable& t = dm->vtActionSetItem;
-    t.Append();
-    t.FieldByName("RID").SetAsLargeInt(rid);
-    t.FieldByName("Cis").SetAsInteger(cis);
-    t.FieldByName("Price").SetAsCurrency(C(price));
-    t.Post();
+    appendDownloaded(t, [&] {
+      t.FieldByName("RID").SetAsLargeInt(rid);
+      t.FieldByName("Cis").SetAsInteger(cis);
+      t.FieldByName("Price").SetAsCurrency(C(price));
+    });
   }
 
   void addGoodsFreeItem(int64_t rid, int32_t cis) {
     TMemTable& t = dm->vtGoodsFreeItem;
-    t.Append();
-    t.FieldByName("RID").SetAsLargeInt(rid);
-    t.FieldByName("Cis").SetAsInteger(cis);
-    t.Post();
+    appendDownloaded(t, [&] {
+      t.FieldByName("RID").SetAsLargeInt(rid);
+      t.FieldByName("Cis").SetAsInteger(cis);
+    });
   }
 
   void addGift(int64_t rid, int32_t cis, int32_t qty, const char* price = "0") {
     TMemTable& t = dm->vtGoodsFreeGift;
-    t.Append();
-    t.FieldByName("RID").SetAsLargeInt(rid);
-    t.FieldByName("Cis").SetAsInteger(cis);
-    t.FieldByName("Qty").SetAsInteger(qty);
-    t.FieldByName("Price").SetAsCurrency(C(price));
-    t.Post();
+    appendDownloaded(t, [&] {
+      t.FieldByName("RID").SetAsLargeInt(rid);
+      t.FieldByName("Cis").SetAsInteger(cis);
+      t.FieldByName("Qty").SetAsInteger(qty);
+      t.FieldByName("Price").SetAsCurrency(C(price));
+    });
   }
 
   // Sets the quantity of a product the way the goods window does.

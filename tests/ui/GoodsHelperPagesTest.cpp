@@ -1,8 +1,9 @@
 // The item dialog and the goods window's pages of action sets and goods-free
 // actions against the demo server: quantities typed into the dialog under
 // the grid cell, rounded as the goods and actions require, the notes, the
-// budget discount on a cart line, and the pages' grids and status lines
-// after quantities are entered, all driven with keys and clicks.
+// budget discount on a cart line, the pages' grids and status lines after
+// quantities are entered, and goods ordered on the product page counted by
+// the goods-free page when it opens, all driven with keys and clicks.
 #include "client/DemoServerFixture.h"
 #include "client/catalogue/TZbo.h"
 #include "common/LocaleText.h"
@@ -10,20 +11,34 @@
 #include "ui/CartPage.h"
 #include "ui/EditItemWindow.h"
 #include "ui/GoodsFreeHelperPage.h"
+#include "ui/GoodsWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/UiTestSupport.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+#include <utility>
+#include <vector>
+
+// Readable texts in the failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace tonvel::test {
 namespace {
@@ -519,6 +534,172 @@ TEST_F(ActionPagesTest, GoodsFreePageShowsTheConditionTheStatusAndTheGiftsEarned
   EXPECT_EQ(Child<QLabel>(zz, "lZzGoodsFreeTotal")->text(), "Započitatelné množství: 10 KUSŮ");
   EXPECT_EQ(cell(xgZzGift, "Mnoz"), QString::number(dm->vtGoodsFreeGift.FieldByName("Qty").AsInteger()))
       << "one hit earns each gift once";
+}
+
+// ---------------------------------------------------------------- goods-free page from the goods window
+
+// Goods put into the cart on the goods window's product page before its
+// goods-free page is ever opened: the page counts them as soon as it opens,
+// and every "Přepočítat" after that counts them the same.
+class GoodsFreeFromTheGoodsWindowTest : public GoodsHelperPagesTest {
+protected:
+  static constexpr int64_t Action = 30001;  // counted in pieces, ten for a gift
+
+  void SetUp() override {
+    GoodsHelperPagesTest::SetUp();
+    if (HasFatalFailure()) return;
+    window = std::make_unique<MainWindow>(*dm, CommandLine{});
+    window->resize(1280, 760);
+    window->show();
+    window->runStartSequence();
+    dialogs->clear();
+    // Surcharge questions for broken packages are answered No: the pieces
+    // typed are the pieces counted.
+    dialogs->setDefaultAnswer(DialogResultNo);
+    chooseProduct();
+  }
+  void TearDown() override {
+    window.reset();
+    GoodsHelperPagesTest::TearDown();
+  }
+
+  // The action's name and a condition product of it that no other action
+  // lists, in stock and sold by the piece. Read through cursors of their
+  // own, without the calculation, so that nothing here reads the lines
+  // before the page does.
+  void chooseProduct() {
+    TMemTable head, items, gifts;
+    head.CloneCursor(dm->vtGoodsFree);
+    items.CloneCursor(dm->vtGoodsFreeItem);
+    gifts.CloneCursor(dm->vtGoodsFreeGift);
+    ASSERT_TRUE(head.Locate("RID", {Variant(Action)}));
+    actionName = Q(head.FieldByName("Name1").AsString());
+    std::map<int32_t, int> actionsOf;
+    std::vector<int32_t> lines;
+    for (items.First(); !items.Eof(); items.Next()) {
+      const int32_t c = items.FieldByName("Cis").AsInteger();
+      ++actionsOf[c];
+      if (items.FieldByName("RID").AsLargeInt() == Action) lines.push_back(c);
+    }
+    for (const int32_t c : lines) {
+      if (actionsOf[c] != 1 || !dm->SyncProductLink(c, true, false, false)) continue;
+      if (dm->Zbo.Disp < 20 || (dm->Zbo.JenUcelenaBal && dm->Zbo.Baleni > 1)) continue;
+      cis = c;
+      zkr1 = dm->Zbo.Zkr1;
+      naz = Q(dm->vtProductLink.FieldByName("Naz").AsString());
+      break;
+    }
+    ASSERT_NE(cis, 0) << "the demo action lists a product of its own in stock";
+    for (gifts.First(); !gifts.Eof(); gifts.Next()) {
+      if (gifts.FieldByName("RID").AsLargeInt() != Action) continue;
+      ASSERT_TRUE(dm->SyncProductLink(gifts.FieldByName("Cis").AsInteger(), false, false, false));
+      giftsEarned.insert({Q(dm->vtProductLink.FieldByName("Naz").AsString()),
+                          QString::number(gifts.FieldByName("Qty").AsInteger())});
+    }
+    ASSERT_FALSE(giftsEarned.empty());
+  }
+
+  // Opens the goods window with Insert on the cart and runs `steps` in it.
+  void inGoodsWindow(const std::function<void(GoodsWindow&)>& steps) {
+    bool ran = false;
+    WhenModal([&](QWidget* modal) {
+      auto* goods = qobject_cast<GoodsWindow*>(modal);
+      ASSERT_NE(goods, nullptr) << "the goods window did not open";
+      ran = true;
+      steps(*goods);
+      if (goods->isVisible()) goods->reject();
+    });
+    QWidget* cart = Child<DataGrid>(window.get(), "xgOrder");
+    cart->setFocus();
+    QTest::keyClick(cart, Qt::Key_Insert);
+    EXPECT_TRUE(ran);
+  }
+
+  // Finds the product by its short code and enters `pieces` of it.
+  void orderByShortCode(GoodsWindow& goods, int pieces) {
+    DataGrid* grid = goods.productGrid();
+    grid->setFocus();
+    // Alt+Z steps through the orders: Název, EAN, Zkratka 1.
+    QTest::keyClick(grid, Qt::Key_Z, Qt::AltModifier);
+    QTest::keyClick(goods.focusWidget(), Qt::Key_Z, Qt::AltModifier);
+    ASSERT_EQ(Child<QComboBox>(&goods, "coSort")->currentText(), "Zkratka 1");
+    grid->setFocus();
+    for (const QChar c : Q(zkr1).toLower()) QTest::keyClick(goods.focusWidget(), c.toLatin1());
+    QTest::keyClick(goods.focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(goods.focusWidget(), grid);
+    ASSERT_EQ(cell(grid, "Naz"), naz);
+    editWith(grid, [&](QWidget* dialog) { typeQuantity(dialog, QString::number(pieces)); });
+    ASSERT_TRUE(dm->SyncProductLink(cis, false, false, false));
+    ASSERT_EQ(dm->vtProductLink.FieldByName("Mnoz").AsInteger(), pieces);
+  }
+
+  // The grid row whose `field` shows `text`, -1 when none does.
+  static int rowOf(DataGrid* grid, const char* field, const QString& text) {
+    const int column = grid->tableModel()->columnOf(field);
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+      if (grid->model()->index(r, column).data().toString() == text) return r;
+    return -1;
+  }
+  // The rows of a grid as the user reads them: `first` and `second` cells.
+  static std::multiset<std::pair<QString, QString>> rows(DataGrid* grid, const char* first, const char* second) {
+    std::multiset<std::pair<QString, QString>> out;
+    QAbstractItemModel* m = grid->model();
+    const int a = grid->tableModel()->columnOf(first), b = grid->tableModel()->columnOf(second);
+    for (int r = 0; r < m->rowCount(); ++r) out.insert({m->index(r, a).data().toString(), m->index(r, b).data().toString()});
+    return out;
+  }
+
+  std::unique_ptr<MainWindow> window;
+  QString actionName, naz;
+  std::string zkr1;
+  int32_t cis = 0;
+  std::multiset<std::pair<QString, QString>> giftsEarned;  // name, pieces for one hit
+};
+
+TEST_F(GoodsFreeFromTheGoodsWindowTest, GoodsOrderedBeforeThePageOpensCountAtOnceAndAfterEveryRecount) {
+  inGoodsWindow([&](GoodsWindow& goods) {
+    settle();
+    orderByShortCode(goods, 10);
+    if (HasFatalFailure()) return;
+    auto* pages = Child<QTabWidget>(&goods, "pgcMain");
+    auto* zz = Child<QWidget>(&goods, "TabHelperZZ");
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"the page opens", [&] { QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center()); }},
+        {"Přepočítat", [&] { QTest::mouseClick(Child<QPushButton>(zz, "butZzRefresh"), Qt::LeftButton); }},
+        {"Přepočítat again", [&] { QTest::mouseClick(Child<QPushButton>(zz, "butZzRefresh"), Qt::LeftButton); }},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.act();
+      settle();
+      ASSERT_EQ(pages->currentWidget(), zz);
+      // The action's row shows it reached before the user picks it.
+      auto* head = Child<DataGrid>(zz, "xgZzHead");
+      const int row = rowOf(head, "Name1", actionName);
+      ASSERT_GE(row, 0);
+      const QModelIndex picture = head->model()->index(row, head->tableModel()->columnOf("BMP_Akce"));
+      EXPECT_EQ(picture.data(MemTableModel::ImageIndexRole).toInt(), 0);
+      QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, head->visualRect(head->model()->index(row, 0)).center());
+      settle();
+      ASSERT_EQ(cell(head, "Name1"), actionName);
+      auto* body = Child<DataGrid>(zz, "xgZzBody");
+      const int line = rowOf(body, "Naz", naz);
+      ASSERT_GE(line, 0);
+      EXPECT_EQ(body->model()->index(line, body->tableModel()->columnOf("ValidQty")).data().toString(), "10");
+      EXPECT_EQ(Child<QLabel>(zz, "lZzGoodsFreeLimit")->text(), "Limit pro nárok: 10 KUSŮ");
+      EXPECT_EQ(Child<QLabel>(zz, "lZzGoodsFreeTotal")->text(), "Započitatelné množství: 10 KUSŮ");
+      auto* status = Child<QLabel>(zz, "lZzGoodsFreeStatus");
+      EXPECT_EQ(status->text(), "V tento okamžik podmínky akce splňujete! Dárek Vám bude přiznán.");
+      EXPECT_EQ(TextColor(status), UiColor::Green);
+      // One hit: each gift once.
+      EXPECT_EQ(rows(Child<DataGrid>(zz, "xgZzGift"), "Naz", "Mnoz"), giftsEarned);
+    }
+  });
 }
 
 } // namespace

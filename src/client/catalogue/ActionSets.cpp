@@ -11,6 +11,8 @@
 #include "store/ControlsDisabled.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tonvel {
 
@@ -21,6 +23,24 @@ namespace {
 // Action lines are calculated for the set (or action) shown, not others.
 bool ofCurrentAction(TCustomMemTable& row, TCustomMemTable& action) {
   return action.HasCurrentRecord() && row.FieldByName("RID").AsLargeInt() == action.FieldByName("RID").AsLargeInt();
+}
+
+// The lines of the current action, each exactly once. The line views are
+// ordered by the product name, which the lines' own calculation fills in:
+// a line read for the first time since the tables were loaded moves to its
+// name's place, past lines a plain First/Next walk has not reached yet. So
+// the rows are listed first, with the calculation off (nothing moves), and
+// then visited one by one, each calculated as it is reached.
+std::vector<TBookmark> ActionLineRows(TCustomMemTable& Lines) {
+  struct Restore {
+    TCustomMemTable& lines;
+    TCustomMemTable::TNotifyEvent calc;
+    ~Restore() { lines.SetOnCalcFields(std::move(calc)); }
+  } restore{Lines, Lines.OnCalcFields()};
+  Lines.SetOnCalcFields({});
+  std::vector<TBookmark> rows;
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) rows.push_back(Lines.GetBookmark());
+  return rows;
 }
 
 } // namespace
@@ -97,8 +117,8 @@ TMainDM::TActionCount TMainDM::CountActionLines(TMemTable& Action, TMemTable& Li
   TField& validQty = Lines.FieldByName("ValidQty");
   TField& unitCoef = Lines.FieldByName("UnitCoef");
   TField& cena = Lines.FieldByName("Cena");
-  Lines.First();
-  while (Lines.DoNext()) {
+  for (const TBookmark& row : ActionLineRows(Lines)) {
+    Lines.GotoBookmark(row);
     if (ActionBM.empty() && productCis != 0 && cis.AsInteger() == productCis) {
       ActionBM = Action.GetBookmark();
       LineBM = Lines.GetBookmark();
@@ -137,8 +157,8 @@ void TMainDM::ActionSetUpdateItem() {
   TField& cena = vtActionSetItem.FieldByName("Cena");
   TField& rid = vtActionSetItem.FieldByName("RID");
   TField& cis = vtActionSetItem.FieldByName("Cis");
-  vtActionSetItem.First();
-  while (vtActionSetItem.DoNext()) {
+  for (const TBookmark& row : ActionLineRows(vtActionSetItem)) {
+    vtActionSetItem.GotoBookmark(row);
     const Currency setPrice = cena.AsCurrency();
     if (mnoz.AsCurrency() <= Currency() || setPrice <= Currency()) continue;
     if (!SyncProductLink(cis.AsInteger(), true, false, false)) continue;

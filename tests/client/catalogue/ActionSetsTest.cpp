@@ -6,6 +6,8 @@
 #include "client/catalogue/PriceFlags.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace tonvel {
 namespace {
@@ -237,6 +239,60 @@ TEST_F(ActionSetsTest, AnUnknownProductAndBrokenSetsCountNothing) {
   ASSERT_TRUE(dm->vtActionSet.Locate("RID", {Variant(int64_t(8))}));
   EXPECT_EQ(setStatus(), asStarted) << "a variant of 0 is never reached";
   EXPECT_EQ(cur(1, "Cena"), C("12"));
+}
+
+// Downloaded set items have no names until first read, and their view is
+// ordered by name: every evaluation, the first after the download included,
+// counts each item once and prices every ordered item of a reached variant.
+TEST_F(ActionSetsTest, GoodsOrderedBeforeTheFirstEvaluationCountOnEveryEvaluation) {
+  addProduct({.Cis = 1, .CenaV1 = "12", .Naz = "Farba"});
+  addProduct({.Cis = 3, .CenaV1 = "5", .Naz = "Akrylát"});
+  addProduct({.Cis = 4, .CenaV1 = "4", .Naz = "Valček"});
+  addProduct({.Cis = 5, .CenaV1 = "9", .Naz = "Lazúra"});
+  // Items listed against the order of their names, products in both sets.
+  addActionSet({.RID = 7, .Name1 = "Akčná sada farby"});
+  addVariant(7, "10");
+  addVariant(7, "20", "10");
+  addSetItem(7, 4, "3.5");
+  addSetItem(7, 5, "8");
+  addSetItem(7, 3, "4.5");
+  addSetItem(7, 1, "11");
+  addActionSet({.RID = 8, .Flags = 1 | ActionEveryProduct, .Name1 = "Akčná sada lazúry"});
+  addVariant(8, "2");
+  for (const int32_t cis : {4, 5, 3}) addSetItem(8, cis, "1");
+  order(1, 10);
+  order(3, 7);
+  order(4, 5);
+
+  struct Case {
+    int64_t rid;
+    const char* need;
+    const char* total;
+    int status;
+  };
+  const Case variants[] = {
+      {7, "10", "22", asReached},  // 5 + 7 + 10 pieces
+      {7, "20", "22", asReached},
+      {8, "2", "12", asStarted},  // enough pieces, but no Lazúra
+  };
+  // The higher variant's 10 % off the set prices.
+  const std::pair<int32_t, const char*> prices[] = {{1, "9.9"}, {3, "4.05"}, {4, "3.15"}};
+  for (int evaluation = 1; evaluation <= 3; ++evaluation) {
+    SCOPED_TRACE("evaluation " + std::to_string(evaluation));
+    dm->RecalcOrder(false, false, true);
+    for (const Case& c : variants) {
+      SCOPED_TRACE(std::to_string(c.rid) + "/" + c.need);
+      ASSERT_TRUE(dm->vtActionSet.Locate("RID", {Variant(c.rid)}));
+      ASSERT_TRUE(dm->vtActionSetSale.Locate("Qty", {Variant(C(c.need))}));
+      EXPECT_EQ(dm->vtActionSetSale.FieldByName("Total").AsCurrency(), C(c.total));
+      EXPECT_EQ(variantStatus(), c.status);
+    }
+    for (const auto& [cis, price] : prices) {
+      SCOPED_TRACE(cis);
+      EXPECT_EQ(cur(cis, "Cena"), C(price));
+      EXPECT_EQ(priced(cis).FieldByName("FinalPriceType").AsInteger(), fptActionSet);
+    }
+  }
 }
 
 TEST_F(ActionSetsTest, ConditionTexts) {

@@ -4,6 +4,10 @@
 
 #include "client/catalogue/ActionRules.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 namespace tonvel {
 namespace {
 
@@ -112,6 +116,62 @@ TEST_F(GoodsFreeTest, EveryProductAndTheDescription) {
   EXPECT_EQ(hits(), 5) << "(8 + 2) units over the 2 of the product counted least";
   EXPECT_EQ(dm->GetGoodsFreeDesc(), "Akce platí pro odběr minimálně 4 KUSŮ. Odběr zboží možný pouze po ucelených "
                                     "násobcích 2 KUSŮ. Nutno zakoupit všechny položky ze seznamu.");
+}
+
+// Downloaded condition products have no names until first read, and their
+// views are ordered by name: every evaluation, the first included, counts
+// each of them once, however their names reorder them meanwhile.
+TEST_F(GoodsFreeTest, GoodsOrderedBeforeTheFirstEvaluationCountOnEveryEvaluation) {
+  addProduct({.Cis = 3, .CenaV1 = "5", .Stock = 40, .Naz = "Akrylát"});
+  addProduct({.Cis = 4, .CenaV1 = "4", .Stock = 60, .Naz = "Valček"});
+  addProduct({.Cis = 5, .CenaV1 = "9", .Stock = 30, .Naz = "Lazúra"});
+  // Lines listed against the order of their names, products in several
+  // actions, as the demo data has them.
+  addGoodsFree({.RID = 1, .Qty = "10", .Name1 = "Štetec zdarma"});
+  for (const int32_t cis : {4, 5, 3, 1}) addGoodsFreeItem(1, cis);
+  addGift(1, 50, 1, "4");
+  addGoodsFree({.RID = 2, .Flags = 1 | GoodsFreeByValue, .Qty = "100", .Name1 = "Páska k farbe"});
+  for (const int32_t cis : {5, 4, 1}) addGoodsFreeItem(2, cis);
+  addGoodsFree({.RID = 3, .Flags = 1 | ActionEveryProduct, .Qty = "2", .Name1 = "Sprej navyše"});
+  for (const int32_t cis : {4, 5, 3}) addGoodsFreeItem(3, cis);
+  addGoodsFree({.RID = 4, .Flags = 1 | GoodsFreeOneHit, .Qty = "3", .Name1 = "Valček k balíku"});
+  for (const int32_t cis : {5, 3}) addGoodsFreeItem(4, cis);
+  order(1, 10);
+  order(3, 7);
+  order(4, 5);
+  dm->RecalcOrder(false, false, true);
+
+  struct Case {
+    int64_t rid;
+    const char* total;
+    int hits, status;
+  };
+  const Case cases[] = {
+      {1, "22", 2, asReached},     // 5 + 7 + 10 pieces
+      {2, "140", 1, asReached},    // 5 x 4 + 10 x 12 EUR
+      {3, "12", 0, asStarted},     // enough pieces, but no Lazúra
+      {4, "7", 1, asReached},      // at most one hit
+  };
+  for (int evaluation = 1; evaluation <= 3; ++evaluation) {
+    SCOPED_TRACE("evaluation " + std::to_string(evaluation));
+    dm->GoodsFreeInit();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.rid);
+      at(c.rid);
+      EXPECT_EQ(dm->vtGoodsFree.FieldByName("Total").AsCurrency(), C(c.total));
+      EXPECT_EQ(hits(), c.hits);
+      EXPECT_EQ(status(), c.status);
+    }
+  }
+  // Every line shows its own product and what it counts.
+  at(1);
+  std::map<int32_t, std::pair<std::string, int>> lines;
+  TMemTable& item = dm->vtGoodsFreeItem;
+  for (item.First(); !item.Eof(); item.Next())
+    lines[item.FieldByName("Cis").AsInteger()] = {item.FieldByName("Naz").AsString(), item.FieldByName("ValidQty").AsInteger()};
+  const std::map<int32_t, std::pair<std::string, int>> expected{
+      {1, {"Farba", 10}}, {3, {"Akrylát", 7}}, {4, {"Valček", 5}}, {5, {"Lazúra", 0}}};
+  EXPECT_EQ(lines, expected);
 }
 
 } // namespace

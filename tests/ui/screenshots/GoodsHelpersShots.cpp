@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -130,10 +129,6 @@ void ShootGoodsHelpers(ShotContext& shot) {
     dm.RecalcOrder(false, false, true);
     host.show();
     page->Activate();
-    if (reachable.rid) dm.vtGoodsFree.Locate("RID", {Variant(reachable.rid)});
-    Settle();
-    // The user's recount, as after entering quantities elsewhere.
-    if (auto* refresh = page->findChild<QPushButton*>("butZzRefresh")) QTest::mouseClick(refresh, Qt::LeftButton);
     if (reachable.rid) dm.vtGoodsFree.Locate("RID", {Variant(reachable.rid)});
     Settle();
     shot.save(host, "goods-free");
