@@ -2,9 +2,7 @@
 
 #include "client/catalogue/ActionRules.h"
 #include "client/core/TMainDM.h"
-#include "common/LocaleText.h"
-#include "common/TextCase.h"
-#include "ui/CatalogueGrid.h"
+#include "ui/ActionPageParts.h"
 #include "ui/EditItemWindow.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
@@ -19,65 +17,6 @@
 
 namespace tonvel {
 
-// ---------------------------------------------------------------- shared
-
-namespace HelperPages {
-
-QLabel* Caption(const char* name, const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  if (name) l->setObjectName(name);
-  return l;
-}
-
-void SetLabel(QLabel* label, const QString& text, const QColor& color, bool bold) {
-  // Room for the last accented capital of a bold text.
-  label->setContentsMargins(0, 0, 6, 0);
-  label->setText(text);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  QFont f = label->font();
-  f.setBold(bold);
-  label->setFont(f);
-}
-
-TCellStyle ItemCellStyle(TMainDM& dm, TCustomMemTable& view, std::string_view field, bool setPrices) {
-  TCellStyle style;
-  const TField* cis = view.FindField("Cis");
-  if (!cis || !dm.SyncProductLink(cis->AsInteger(), true, false, false)) return style;
-  const TZbo& z = dm.Zbo;
-  if (SameText(field, "Cena")) {
-    style.foreground = 0x0000FF;
-    if (setPrices || z.PriceType == fptActionSet) style.background = 0xE0FFFF;
-  } else if (SameText(field, "Mnoz")) {
-    style.bold = true;
-    if (z.Mnoz > z.Disp) style.foreground = 0xFF0000;
-    const int64_t packaging = PackagingBackground(z);
-    if (packaging >= 0) style.background = packaging;
-  } else if (SameText(field, "ValidQty")) {
-    style.bold = true;
-    if (z.Mnoz > 0) style.background = 0xE0FFFF;
-  }
-  return style;
-}
-
-void ShowActionState(QLabel* limit, QLabel* total, QLabel* status, Currency need, Currency counted,
-                     const std::string& unit, int32_t state, const char* reachedText, const char* missedText) {
-  const bool reached = state == asReached;
-  SetLabel(limit, QString("Limit pro nárok: %1 %2").arg(Q(FormatNumber(need, 0)), Q(unit)), UiColor::Blue, true);
-  SetLabel(total, QString("Započitatelné množství: %1 %2").arg(Q(FormatNumber(counted, 0)), Q(unit)),
-           reached ? UiColor::Green : QColor(Qt::black), true);
-  SetLabel(status, reached ? reachedText : missedText, reached ? UiColor::Green : UiColor::Red, true);
-}
-
-void Reread(TCustomMemTable& table) {
-  if (!table.Active()) return;
-  const TBookmark bm = table.HasCurrentRecord() ? table.GetBookmark() : TBookmark();
-  table.SyncMaster(false);
-  if (!bm.empty() && table.BookmarkValid(bm)) table.GotoBookmark(bm);
-}
-
-} // namespace HelperPages
 
 using namespace HelperPages;
 
@@ -106,68 +45,30 @@ ActionSetHelperPage::ActionSetHelperPage(TMainDM& dm, QWidget* parent) : QWidget
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(4);
-  auto* header = Caption("lAsHeader",
-                         "V tomto formuláři vidíte seznam platných akcí typu \"Akční sada\". Horní okno zobrazuje "
-                         "hlavičky akcí a popis, prostřední okno jejich varianty a spodní okno jejich položky.",
-                         this);
-  header->setWordWrap(true);
-  SetLabel(header, header->text(), UiColor::Green, true);
-  layout->addWidget(header);
-
-  xgAsHead_ = new DataGrid(this);
-  xgAsHead_->setObjectName("xgAsHead");
-  xgAsHead_->setupGrid(dm_.vtActionSet, DataGrid::Mode::RowSelect);
-  xgAsHead_->buildGridColumns();
-  xgAsHead_->addImageColumn("BMP_Akce", "[A]", "", 4, 5);
-  UseDataModuleImages(dm_, *xgAsHead_);
+  layout->addWidget(PageHeader("lAsHeader",
+                                "V tomto formuláři vidíte seznam platných akcí typu \"Akční sada\". Horní okno "
+                                "zobrazuje hlavičky akcí a popis, prostřední okno jejich varianty a spodní okno "
+                                "jejich položky.",
+                                this));
+  xgAsHead_ = ActionGrid(dm_, "xgAsHead", dm_.vtActionSet, 5, this);
   layout->addWidget(xgAsHead_, 3);
-
-  meAsDescr_ = new QPlainTextEdit(this);
-  meAsDescr_->setObjectName("meAsDescr");
-  meAsDescr_->setReadOnly(true);
-  meAsDescr_->setFocusPolicy(Qt::NoFocus);
-  meAsDescr_->setFixedHeight(meAsDescr_->fontMetrics().lineSpacing() * 3 + 12);
+  meAsDescr_ = DescriptionMemo("meAsDescr", this);
   layout->addWidget(meAsDescr_);
 
   layout->addWidget(Caption("lAsSale", "Příslušné slevové hladiny:", this));
-  xgAsSale_ = new DataGrid(this);
-  xgAsSale_->setObjectName("xgAsSale");
-  xgAsSale_->setupGrid(dm_.vtActionSetSale, DataGrid::Mode::RowSelect);
-  xgAsSale_->buildGridColumns();
-  xgAsSale_->addImageColumn("BMP_Akce", "[A]", "", 4, 1);
-  UseDataModuleImages(dm_, *xgAsSale_);
+  xgAsSale_ = ActionGrid(dm_, "xgAsSale", dm_.vtActionSetSale, 1, this);
   layout->addWidget(xgAsSale_, 2);
 
   layout->addWidget(Caption("lAsBody", "Seznam akčního zboží (Enter pro zadání množství):", this));
-  xgAsBody_ = new DataGrid(this);
-  xgAsBody_->setObjectName("xgAsBody");
-  xgAsBody_->setupGrid(dm_.vtActionSetItem, DataGrid::Mode::ReadOnly);
-  xgAsBody_->buildGridColumns();
-  xgAsBody_->addImageColumn("BMP_Stav", "[S]", "", 4, 7);
-  xgAsBody_->addImageColumn("BMP_Akce", "[A]", "", 4, 11);
-  UseDataModuleImages(dm_, *xgAsBody_);
-  xgAsBody_->tableModel()->setStyleHandler([this](TCustomMemTable& view, std::string_view field) {
-    return ItemCellStyle(dm_, view, field, true);
-  });
+  xgAsBody_ = ItemGrid(dm_, "xgAsBody", dm_.vtActionSetItem, 7, 11, true, this);
   layout->addWidget(xgAsBody_, 4);
 
-  auto* bottom = new QHBoxLayout;
-  lAsActionLimit_ = Caption("lAsActionLimit", "", this);
-  SetLabel(lAsActionLimit_, "Limit pro nárok:", UiColor::Blue, true);
-  lAsActionTotal_ = Caption("lAsActionTotal", "", this);
-  SetLabel(lAsActionTotal_, "Započitatelné množství:", Qt::black, true);
-  lAsActionStatus_ = Caption("lAsActionStatus", "", this);
-  SetLabel(lAsActionStatus_, "V tento okamžik podmínky akce splňujete!", Qt::black, true);
-  butAsRefresh_ = new QPushButton("Přepočítat", this);
-  butAsRefresh_->setObjectName("butAsRefresh");
-  butAsRefresh_->setAutoDefault(false);
-  bottom->addWidget(lAsActionLimit_);
-  bottom->addSpacing(24);
-  bottom->addWidget(lAsActionTotal_);
-  bottom->addSpacing(24);
-  bottom->addWidget(lAsActionStatus_, 1);
-  bottom->addWidget(butAsRefresh_);
-  layout->addLayout(bottom);
+  const ActionStateBar bar =
+      BuildActionStateBar(layout, "lAsActionLimit", "lAsActionTotal", "lAsActionStatus", "butAsRefresh", this);
+  lAsActionLimit_ = bar.limit;
+  lAsActionTotal_ = bar.total;
+  lAsActionStatus_ = bar.status;
+  butAsRefresh_ = bar.refresh;
 
   connect(xgAsBody_, &DataGrid::keyPressed, this, &ActionSetHelperPage::xgAsBodyKeyDown);
   connect(butAsRefresh_, &QPushButton::clicked, this, &ActionSetHelperPage::butAsRefreshClick);

@@ -61,20 +61,4 @@ private:
   bool headPending_ = false, salePending_ = false, followQueued_ = false;
 };
 
-// Shared by the action pages: grids, labels and the look of their item grids.
-namespace HelperPages {
-QLabel* Caption(const char* name, const QString& text, QWidget* parent);
-void SetLabel(QLabel* label, const QString& text, const QColor& color, bool bold);
-// Cell colours of the item grids: the price, the quantity (red beyond
-// stock, packaging backgrounds) and what counts; `setPrices` marks every
-// price as a set price (the action-set items).
-TCellStyle ItemCellStyle(TMainDM& dm, TCustomMemTable& view, std::string_view field, bool setPrices);
-// "Limit pro nárok: ..." and "Započitatelné množství: ..." and the status
-// line of a level or action; status 2 is reached.
-void ShowActionState(QLabel* limit, QLabel* total, QLabel* status, Currency need, Currency counted,
-                     const std::string& unit, int32_t state, const char* reachedText, const char* missedText);
-// Rereads a detail table's rows (calculated from its master) keeping its row.
-void Reread(TCustomMemTable& table);
-} // namespace HelperPages
-
 } // namespace tonvel

@@ -2,8 +2,7 @@
 
 #include "client/catalogue/ActionRules.h"
 #include "client/core/TMainDM.h"
-#include "ui/ActionSetHelperPage.h"
-#include "ui/CatalogueGrid.h"
+#include "ui/ActionPageParts.h"
 #include "ui/EditItemWindow.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
@@ -39,28 +38,14 @@ GoodsFreeHelperPage::GoodsFreeHelperPage(TMainDM& dm, QWidget* parent) : QWidget
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(4);
-  auto* header = Caption("lZzHeader",
-                         "V tomto formuláři vidíte seznam platných akcí typu \"Zboží zdarma\". Horní okno zobrazuje "
-                         "hlavičky akcí a popis, prostřední okno jejich položky a spodní okno seznam dárků (zboží "
-                         "zdarma).",
-                         this);
-  header->setWordWrap(true);
-  SetLabel(header, header->text(), UiColor::Green, true);
-  layout->addWidget(header);
-
-  xgZzHead_ = new DataGrid(this);
-  xgZzHead_->setObjectName("xgZzHead");
-  xgZzHead_->setupGrid(dm_.vtGoodsFree, DataGrid::Mode::RowSelect);
-  xgZzHead_->buildGridColumns();
-  xgZzHead_->addImageColumn("BMP_Akce", "[A]", "", 4, 5);
-  UseDataModuleImages(dm_, *xgZzHead_);
+  layout->addWidget(PageHeader("lZzHeader",
+                                "V tomto formuláři vidíte seznam platných akcí typu \"Zboží zdarma\". Horní okno "
+                                "zobrazuje hlavičky akcí a popis, prostřední okno jejich položky a spodní okno "
+                                "seznam dárků (zboží zdarma).",
+                                this));
+  xgZzHead_ = ActionGrid(dm_, "xgZzHead", dm_.vtGoodsFree, 5, this);
   layout->addWidget(xgZzHead_, 3);
-
-  meZzDescr_ = new QPlainTextEdit(this);
-  meZzDescr_->setObjectName("meZzDescr");
-  meZzDescr_->setReadOnly(true);
-  meZzDescr_->setFocusPolicy(Qt::NoFocus);
-  meZzDescr_->setFixedHeight(meZzDescr_->fontMetrics().lineSpacing() * 3 + 12);
+  meZzDescr_ = DescriptionMemo("meZzDescr", this);
   layout->addWidget(meZzDescr_);
 
   auto* bodyCaption = new QHBoxLayout;
@@ -70,44 +55,19 @@ GoodsFreeHelperPage::GoodsFreeHelperPage(TMainDM& dm, QWidget* parent) : QWidget
   SetLabel(lZzCondition_, "Akce platí pro odběr...", UiColor::Blue, false);
   bodyCaption->addWidget(lZzCondition_, 1);
   layout->addLayout(bodyCaption);
-  xgZzBody_ = new DataGrid(this);
-  xgZzBody_->setObjectName("xgZzBody");
-  xgZzBody_->setupGrid(dm_.vtGoodsFreeItem, DataGrid::Mode::ReadOnly);
-  xgZzBody_->buildGridColumns();
-  xgZzBody_->addImageColumn("BMP_Stav", "[S]", "", 4, 7);
-  xgZzBody_->addImageColumn("BMP_Akce", "[A]", "", 4, 10);
-  UseDataModuleImages(dm_, *xgZzBody_);
-  xgZzBody_->tableModel()->setStyleHandler([this](TCustomMemTable& view, std::string_view field) {
-    return ItemCellStyle(dm_, view, field, false);
-  });
+  xgZzBody_ = ItemGrid(dm_, "xgZzBody", dm_.vtGoodsFreeItem, 7, 10, false, this);
   layout->addWidget(xgZzBody_, 4);
 
   layout->addWidget(Caption("lZzGift", "Seznam dárků (zboží zdarma):", this));
-  xgZzGift_ = new DataGrid(this);
-  xgZzGift_->setObjectName("xgZzGift");
-  xgZzGift_->setupGrid(dm_.vtGoodsFreeGift, DataGrid::Mode::RowSelect);
-  xgZzGift_->buildGridColumns();
-  xgZzGift_->addImageColumn("BMP_Akce", "[A]", "", 4, 5);
-  UseDataModuleImages(dm_, *xgZzGift_);
+  xgZzGift_ = ActionGrid(dm_, "xgZzGift", dm_.vtGoodsFreeGift, 5, this);
   layout->addWidget(xgZzGift_, 2);
 
-  auto* bottom = new QHBoxLayout;
-  lZzGoodsFreeLimit_ = Caption("lZzGoodsFreeLimit", "", this);
-  SetLabel(lZzGoodsFreeLimit_, "Limit pro nárok:", UiColor::Blue, true);
-  lZzGoodsFreeTotal_ = Caption("lZzGoodsFreeTotal", "", this);
-  SetLabel(lZzGoodsFreeTotal_, "Započitatelné množství:", Qt::black, true);
-  lZzGoodsFreeStatus_ = Caption("lZzGoodsFreeStatus", "", this);
-  SetLabel(lZzGoodsFreeStatus_, "V tento okamžik podmínky akce splňujete!", Qt::black, true);
-  butZzRefresh_ = new QPushButton("Přepočítat", this);
-  butZzRefresh_->setObjectName("butZzRefresh");
-  butZzRefresh_->setAutoDefault(false);
-  bottom->addWidget(lZzGoodsFreeLimit_);
-  bottom->addSpacing(24);
-  bottom->addWidget(lZzGoodsFreeTotal_);
-  bottom->addSpacing(24);
-  bottom->addWidget(lZzGoodsFreeStatus_, 1);
-  bottom->addWidget(butZzRefresh_);
-  layout->addLayout(bottom);
+  const ActionStateBar bar = BuildActionStateBar(layout, "lZzGoodsFreeLimit", "lZzGoodsFreeTotal",
+                                                 "lZzGoodsFreeStatus", "butZzRefresh", this);
+  lZzGoodsFreeLimit_ = bar.limit;
+  lZzGoodsFreeTotal_ = bar.total;
+  lZzGoodsFreeStatus_ = bar.status;
+  butZzRefresh_ = bar.refresh;
 
   connect(xgZzBody_, &DataGrid::keyPressed, this, &GoodsFreeHelperPage::xgZzBodyKeyDown);
   connect(butZzRefresh_, &QPushButton::clicked, this, &GoodsFreeHelperPage::butZzRefreshClick);
