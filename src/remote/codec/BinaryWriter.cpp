@@ -117,6 +117,51 @@ void BinaryWriter::writeVariant(const RemoteVariant& v) {
   for (const RemoteVariant& item : items) writeVariant(item);
 }
 
+std::size_t BinaryWriter::textSize(std::string_view utf8, WireType kind) {
+  return 4 + (kind == WireType::WideString ? 2 * utf8.size() : utf8.size());
+}
+
+std::size_t BinaryWriter::variantSize(const RemoteVariant& v) {
+  switch (v.code()) {
+  case RemoteVariant::Empty:
+  case RemoteVariant::Null:
+  case RemoteVariant::Error: return 4;
+  case RemoteVariant::Int8:
+  case RemoteVariant::Byte: return 4 + 1;
+  case RemoteVariant::Int16:
+  case RemoteVariant::Word: return 4 + 2;
+  case RemoteVariant::Int32:
+  case RemoteVariant::LongWord:
+  case RemoteVariant::Single: return 4 + 4;
+  case RemoteVariant::Int64:
+  case RemoteVariant::Double:
+  case RemoteVariant::DateTimeCode:
+  case RemoteVariant::CurrencyCode: return 4 + 8;
+  case RemoteVariant::Boolean: return 4 + WireFormat::BooleanSize;
+  case RemoteVariant::OleString:
+  case RemoteVariant::UnicodeString: return 4 + textSize(v.text(), WireType::Utf8String);
+  case RemoteVariant::AnsiString: return 4 + textSize(v.text(), WireType::AnsiString);
+  case RemoteVariant::Decimal: return 4 + v.bytes().size();
+  case RemoteVariant::GuidCode: return 4 + 16;
+  case RemoteVariant::ByteArray: return 4 + 4 + v.bytes().size();
+  default: break;
+  }
+  std::size_t n = 4 + 4 + 4;  // code, low and high bound
+  for (const RemoteVariant& item : v.items()) n += variantSize(item);
+  return n;
+}
+
+std::size_t BinaryWriter::structSize(const RemoteStruct* s) {
+  if (!s) return 1;
+  return 1 + 4 + s->type().name().size() + fieldsSize(*s);
+}
+
+std::size_t BinaryWriter::fieldsSize(const RemoteStruct& s) {
+  std::size_t n = 0;
+  for (const Field* f : s.type().wireFields()) n += f->size(s);
+  return n;
+}
+
 void BinaryWriter::writeStruct(const RemoteStruct* s) {
   if (!s) {
     writeAssigned(false);
