@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace tonvel {
 
@@ -21,6 +22,28 @@ template <typename U>
 void putLittleEndian(BinaryWriter& w, U v, std::size_t size = sizeof(U)) {
   std::uint64_t wide = v;
   w.writeBytes(&wide, size);
+}
+
+bool isAscii(std::string_view s) {
+  unsigned char all = 0;
+  for (const char c : s) all |= static_cast<unsigned char>(c);
+  return all < 0x80;
+}
+
+// Whether ASCII text reads the same in the ANSI code page in use, as it does
+// in every Windows code page: then most texts need no converting at all.
+// Tried once a thread for each code page.
+bool ansiKeepsAscii() {
+  thread_local std::string testedPage;
+  thread_local bool keeps = false;
+  std::string page = AnsiCodePage();
+  if (page != testedPage) {
+    std::string ascii(128, '\0');
+    for (std::size_t c = 0; c < ascii.size(); ++c) ascii[c] = static_cast<char>(c);
+    keeps = ToAnsi(ascii) == ascii;
+    testedPage = std::move(page);
+  }
+  return keeps;
 }
 } // namespace
 
@@ -55,10 +78,22 @@ void BinaryWriter::writeRawString(std::string_view bytes) {
   writeBytes(bytes.data(), bytes.size());
 }
 
-void BinaryWriter::writeAnsiString(std::string_view utf8) { writeRawString(ToAnsi(utf8)); }
+void BinaryWriter::writeAnsiString(std::string_view utf8) {
+  if (isAscii(utf8) && ansiKeepsAscii())
+    writeRawString(utf8);
+  else
+    writeRawString(ToAnsi(utf8));
+}
 void BinaryWriter::writeUtf8String(std::string_view utf8) { writeRawString(utf8); }
 
 void BinaryWriter::writeWideString(std::string_view utf8) {
+  if (isAscii(utf8)) {  // one UTF-16LE unit a byte, written in place
+    writeCount(utf8.size());
+    const std::size_t at = out_.size();
+    out_.resize(at + 2 * utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) out_[at + 2 * i] = static_cast<std::uint8_t>(utf8[i]);
+    return;
+  }
   const std::u16string units = Internal::utf8ToUtf16(utf8);
   writeCount(units.size());
   writeBytes(units.data(), 2 * units.size());  // UTF-16LE, the host's order
