@@ -3,6 +3,10 @@
 // structures. Measured against a plain memory copy of the same bytes, the
 // limit any encoder or decoder can reach; "x_memcpy" is the time relative to
 // that copy (1.0 would be as fast as copying).
+//
+// EncodeOrder/DecodeOrder are the other extreme: a large order of many
+// small fields (texts, amounts, dates), where the cost is per value, not
+// per byte; its MB/s are of the message's own bytes.
 
 #include "remote/codec/RemoteTypes.h"
 
@@ -32,6 +36,33 @@ struct benchDownload : tonvel::RemoteStruct {
 
 const tonvel::ServiceMethod<bool, tonvel::Out<benchDownload>> GetData{"B2BService", "GetData", {"GetDataResponse"}};
 
+struct benchOrderLine : tonvel::RemoteStruct {
+  std::int32_t LineNo = 0;
+  std::string ProductCode;
+  std::string ProductName;
+  std::string Unit;
+  double Quantity = 0;
+  tonvel::Currency Price;
+  double Discount = 0;
+  tonvel::DateTime Delivery;
+  bool Gift = false;
+  std::string Note;
+  TONVEL_REMOTE_STRUCT(benchOrderLine, tonvel::RemoteStruct, TONVEL_FIELD(LineNo), TONVEL_FIELD(ProductCode),
+                       TONVEL_FIELD(ProductName), TONVEL_FIELD(Unit), TONVEL_FIELD(Quantity), TONVEL_FIELD(Price),
+                       TONVEL_FIELD(Discount), TONVEL_FIELD(Delivery), TONVEL_FIELD(Gift),
+                       TONVEL_FIELD_AS(Note, WideString))
+};
+
+struct benchOrder : tonvel::RemoteStruct {
+  std::string CustomerCode;
+  tonvel::Array<benchOrderLine> Lines;
+  TONVEL_REMOTE_STRUCT(benchOrder, tonvel::RemoteStruct, TONVEL_FIELD(CustomerCode), TONVEL_FIELD(Lines))
+};
+
+const tonvel::ServiceMethod<bool, tonvel::In<benchOrder>> SaveOrder{"B2BService", "SaveOrder", {"Order"}};
+
+constexpr int OrderLines = 10000;
+
 constexpr int FileCount = 13;
 constexpr std::size_t FileSize = 2u << 20;
 constexpr std::size_t TotalBytes = FileCount * FileSize;
@@ -54,6 +85,28 @@ const Struct<benchDownload>& download() {
     return s;
   }();
   return d;
+}
+
+const Struct<benchOrder>& order() {
+  static const Struct<benchOrder> o = [] {
+    Struct<benchOrder> s;
+    s->CustomerCode = "C-004711";
+    for (int i = 0; i < OrderLines; ++i) {
+      auto& l = s->Lines.add();
+      l.LineNo = i + 1;
+      l.ProductCode = "P" + std::to_string(100000 + i * 7);
+      l.ProductName = i % 3 == 0 ? "Email syntetický lesklý bílý 0,75 l" : "Interior paint white 10 l";
+      l.Unit = "ks";
+      l.Quantity = 1 + i % 12;
+      l.Price = tonvel::Currency::fromRaw(1234500 + i);
+      l.Discount = 0.05;
+      l.Delivery = tonvel::DateTime::fromDays(46000.5 + i % 30);
+      l.Gift = i % 50 == 0;
+      if (i % 4 == 0) l.Note = "dodat ráno";
+    }
+    return s;
+  }();
+  return o;
 }
 
 tonvel::MessageOptions options(bool compress) { return tonvel::MessageOptions{.compress = compress}; }
@@ -130,9 +183,33 @@ void DecodeDownload(benchmark::State& state) {
   });
 }
 
+// MB/s of the uncompressed message in both forms.
+void EncodeOrder(benchmark::State& state) {
+  const bool compress = state.range(0) != 0;
+  const std::size_t plainSize = SaveOrder.encodeRequestWith(options(false), clientId, order()).size();
+  for (auto _ : state) {
+    Bytes w = SaveOrder.encodeRequestWith(options(compress), clientId, order());
+    benchmark::DoNotOptimize(w.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainSize));
+}
+
+void DecodeOrder(benchmark::State& state) {
+  const Bytes wire = SaveOrder.encodeRequestWith(options(false), clientId, order());
+  for (auto _ : state) {
+    tonvel::MessageReader m(wire);
+    Struct<benchOrder> out;
+    SaveOrder.decodeRequest(m, out);
+    benchmark::DoNotOptimize(out.ifPresent());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * wire.size()));
+}
+
 BENCHMARK(MemoryCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeDownload)->ArgName("compressed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeDownload)->ArgName("compressed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeOrder)->ArgName("compressed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeOrder)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace tonvel {
 
@@ -21,6 +22,28 @@ template <typename U>
 void putLittleEndian(BinaryWriter& w, U v, std::size_t size = sizeof(U)) {
   std::uint64_t wide = v;
   w.writeBytes(&wide, size);
+}
+
+bool isAscii(std::string_view s) {
+  unsigned char all = 0;
+  for (const char c : s) all |= static_cast<unsigned char>(c);
+  return all < 0x80;
+}
+
+// Whether ASCII text reads the same in the ANSI code page in use, as it does
+// in every Windows code page: then most texts need no converting at all.
+// Tried once a thread for each code page.
+bool ansiKeepsAscii() {
+  thread_local std::string testedPage;
+  thread_local bool keeps = false;
+  std::string page = AnsiCodePage();
+  if (page != testedPage) {
+    std::string ascii(128, '\0');
+    for (std::size_t c = 0; c < ascii.size(); ++c) ascii[c] = static_cast<char>(c);
+    keeps = ToAnsi(ascii) == ascii;
+    testedPage = std::move(page);
+  }
+  return keeps;
 }
 } // namespace
 
@@ -55,10 +78,22 @@ void BinaryWriter::writeRawString(std::string_view bytes) {
   writeBytes(bytes.data(), bytes.size());
 }
 
-void BinaryWriter::writeAnsiString(std::string_view utf8) { writeRawString(ToAnsi(utf8)); }
+void BinaryWriter::writeAnsiString(std::string_view utf8) {
+  if (isAscii(utf8) && ansiKeepsAscii())
+    writeRawString(utf8);
+  else
+    writeRawString(ToAnsi(utf8));
+}
 void BinaryWriter::writeUtf8String(std::string_view utf8) { writeRawString(utf8); }
 
 void BinaryWriter::writeWideString(std::string_view utf8) {
+  if (isAscii(utf8)) {  // one UTF-16LE unit a byte, written in place
+    writeCount(utf8.size());
+    const std::size_t at = out_.size();
+    out_.resize(at + 2 * utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) out_[at + 2 * i] = static_cast<std::uint8_t>(utf8[i]);
+    return;
+  }
   const std::u16string units = Internal::utf8ToUtf16(utf8);
   writeCount(units.size());
   writeBytes(units.data(), 2 * units.size());  // UTF-16LE, the host's order
@@ -115,6 +150,51 @@ void BinaryWriter::writeVariant(const RemoteVariant& v) {
   writeInt32(v.lowBound());
   writeInt32(static_cast<std::int32_t>(static_cast<std::int64_t>(v.lowBound()) + static_cast<std::int64_t>(items.size()) - 1));
   for (const RemoteVariant& item : items) writeVariant(item);
+}
+
+std::size_t BinaryWriter::textSize(std::string_view utf8, WireType kind) {
+  return 4 + (kind == WireType::WideString ? 2 * utf8.size() : utf8.size());
+}
+
+std::size_t BinaryWriter::variantSize(const RemoteVariant& v) {
+  switch (v.code()) {
+  case RemoteVariant::Empty:
+  case RemoteVariant::Null:
+  case RemoteVariant::Error: return 4;
+  case RemoteVariant::Int8:
+  case RemoteVariant::Byte: return 4 + 1;
+  case RemoteVariant::Int16:
+  case RemoteVariant::Word: return 4 + 2;
+  case RemoteVariant::Int32:
+  case RemoteVariant::LongWord:
+  case RemoteVariant::Single: return 4 + 4;
+  case RemoteVariant::Int64:
+  case RemoteVariant::Double:
+  case RemoteVariant::DateTimeCode:
+  case RemoteVariant::CurrencyCode: return 4 + 8;
+  case RemoteVariant::Boolean: return 4 + WireFormat::BooleanSize;
+  case RemoteVariant::OleString:
+  case RemoteVariant::UnicodeString: return 4 + textSize(v.text(), WireType::Utf8String);
+  case RemoteVariant::AnsiString: return 4 + textSize(v.text(), WireType::AnsiString);
+  case RemoteVariant::Decimal: return 4 + v.bytes().size();
+  case RemoteVariant::GuidCode: return 4 + 16;
+  case RemoteVariant::ByteArray: return 4 + 4 + v.bytes().size();
+  default: break;
+  }
+  std::size_t n = 4 + 4 + 4;  // code, low and high bound
+  for (const RemoteVariant& item : v.items()) n += variantSize(item);
+  return n;
+}
+
+std::size_t BinaryWriter::structSize(const RemoteStruct* s) {
+  if (!s) return 1;
+  return 1 + 4 + s->type().name().size() + fieldsSize(*s);
+}
+
+std::size_t BinaryWriter::fieldsSize(const RemoteStruct& s) {
+  std::size_t n = 0;
+  for (const Field* f : s.type().wireFields()) n += f->size(s);
+  return n;
 }
 
 void BinaryWriter::writeStruct(const RemoteStruct* s) {

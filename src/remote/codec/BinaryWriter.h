@@ -3,6 +3,11 @@
 // little-endian numbers, 32-bit length prefixes, one-byte assigned flags
 // before structs, arrays and binaries. Text comes in as UTF-8.
 //
+// The ...Size() functions tell the room a value takes before it is written,
+// so that a whole message is sized first and its buffer reserved once: large
+// binaries are then copied once, straight into place. Every size is exact
+// except text, whose converted length is not known before converting it.
+//
 // Throws: std::length_error when a string, binary or array is longer than a
 // 32-bit count can say.
 
@@ -58,6 +63,18 @@ public:
 
   void writeBytes(const void* data, std::size_t size);
   Bytes& buffer() { return out_; }
+  // Room for `size` more bytes, so that writing them moves nothing.
+  void reserve(std::size_t size) { out_.reserve(out_.size() + size); }
+
+  // Text: for ANSI the UTF-8 length, enough for any single-byte code page
+  // (one byte a character, '?' a malformed byte); for WideString two bytes
+  // a UTF-8 byte, enough always. Both are exact for ASCII. A text that turns
+  // out longer (a multi-byte code page) only makes the buffer grow.
+  static std::size_t textSize(std::string_view utf8, WireType kind);
+  static std::size_t binarySize(std::size_t size) { return 1 + 4 + size; }
+  static std::size_t variantSize(const RemoteVariant& v);
+  static std::size_t structSize(const RemoteStruct* s);
+  static std::size_t fieldsSize(const RemoteStruct& s);
 
 private:
   Bytes& out_;

@@ -43,6 +43,9 @@ template <typename Owner, typename M>
 class MemberAccessor final : public FieldAccessor {
 public:
   MemberAccessor(M Owner::*member, WireType text) : member_(member), text_(text) {}
+  std::size_t size(const RemoteStruct& owner) const override {
+    return ValueCodec<M>::size(static_cast<const Owner&>(owner).*member_, text_);
+  }
   void write(const RemoteStruct& owner, BinaryWriter& out) const override {
     ValueCodec<M>::write(out, static_cast<const Owner&>(owner).*member_, text_);
   }

@@ -7,7 +7,8 @@
 
 namespace tonvel {
 
-MessageWriter::MessageWriter(const Guid& clientId, MessageType type) : writer_(buffer_) {
+MessageWriter::MessageWriter(const Guid& clientId, MessageType type, std::size_t bodySize) : writer_(buffer_) {
+  buffer_.reserve(WireFormat::HeaderSize + bodySize);
   buffer_.assign(WireFormat::HeaderSize, 0);
   std::copy(WireFormat::Signature.begin(), WireFormat::Signature.end(), buffer_.begin());
   buffer_[WireFormat::TypeOffset] = static_cast<std::uint8_t>(type);
@@ -15,8 +16,9 @@ MessageWriter::MessageWriter(const Guid& clientId, MessageType type) : writer_(b
   std::copy(id.begin(), id.end(), buffer_.begin() + WireFormat::ClientIdOffset);
 }
 
-MessageWriter::MessageWriter(const Guid& clientId, std::string_view service, std::string_view method)
-    : MessageWriter(clientId, MessageType::Message) {
+MessageWriter::MessageWriter(const Guid& clientId, std::string_view service, std::string_view method,
+                             std::size_t valuesSize)
+    : MessageWriter(clientId, MessageType::Message, 4 + service.size() + 4 + method.size() + valuesSize) {
   writer_.writeRawString(service);
   writer_.writeRawString(method);
 }
@@ -34,12 +36,10 @@ Bytes MessageWriter::finish(const MessageOptions& options) {
 
 Bytes MessageWriter::exception(const Guid& clientId, std::string_view className, std::string_view message,
                                const MessageOptions& options) {
-  MessageWriter m(clientId, MessageType::Exception);
+  const WireType textKind = WireFormat::ExceptionTextIsUtf8 ? WireType::Utf8String : WireType::AnsiString;
+  MessageWriter m(clientId, MessageType::Exception, 4 + className.size() + BinaryWriter::textSize(message, textKind));
   m.writer_.writeRawString(className);
-  if constexpr (WireFormat::ExceptionTextIsUtf8)
-    m.writer_.writeUtf8String(message);
-  else
-    m.writer_.writeAnsiString(message);
+  m.writer_.writeText(message, textKind);
   return m.finish(options);
 }
 

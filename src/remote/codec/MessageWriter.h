@@ -3,9 +3,12 @@
 // and then the values written through values(), by position. finish()
 // compresses the body when the message is large enough.
 //
-//   MessageWriter m(clientId, "B2BService", "Login");
+//   MessageWriter m(clientId, "B2BService", "Login", BinaryWriter::structSize(&request));
 //   m.values().writeStruct(&request);
 //   Bytes wire = m.finish();
+//
+// valuesSize, the room the values will take, sizes the buffer once; without
+// it (or when the values take more) the buffer grows as they are written.
 //
 // A response names the method MessageWriter::responseName("Login") =
 // "LoginResponse" and carries the result first, then the out parameters.
@@ -19,6 +22,7 @@
 #include "remote/codec/MessageOptions.h"
 #include "remote/codec/MessageType.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,7 +30,8 @@ namespace tonvel {
 
 class MessageWriter {
 public:
-  MessageWriter(const Guid& clientId, std::string_view service, std::string_view method);
+  MessageWriter(const Guid& clientId, std::string_view service, std::string_view method,
+                std::size_t valuesSize = 0);
   MessageWriter(const MessageWriter&) = delete;
   MessageWriter& operator=(const MessageWriter&) = delete;
 
@@ -40,7 +45,7 @@ public:
   static std::string responseName(std::string_view method) { return std::string(method) + "Response"; }
 
 private:
-  MessageWriter(const Guid& clientId, MessageType type);
+  MessageWriter(const Guid& clientId, MessageType type, std::size_t bodySize);
 
   Bytes buffer_;
   BinaryWriter writer_;

@@ -97,7 +97,7 @@ public:
   }
   Bytes encodeRequestWith(const MessageOptions& options, const Guid& clientId,
                           const typename P::Value&... args) const {
-    MessageWriter m(clientId, service_, name_);
+    MessageWriter m(clientId, service_, name_, (sizeIf<P>(args, false) + ... + std::size_t{0}));
     (writeIf<P>(m.values(), args, false), ...);
     return m.finish(options);
   }
@@ -132,7 +132,9 @@ public:
   }
   Bytes encodeResponseWith(const MessageOptions& options, const Guid& clientId, const Result& result,
                            const typename P::Value&... args) const {
-    MessageWriter m(clientId, service_, MessageWriter::responseName(name_));
+    std::size_t valuesSize = (sizeIf<P>(args, true) + ... + std::size_t{0});
+    if constexpr (!std::is_void_v<R>) valuesSize += ValueCodec<Result>::size(result, WireType::AnsiString);
+    MessageWriter m(clientId, service_, MessageWriter::responseName(name_), valuesSize);
     if constexpr (!std::is_void_v<R>) ValueCodec<Result>::write(m.values(), result, WireType::AnsiString);
     (writeIf<P>(m.values(), args, true), ...);
     return m.finish(options);
@@ -141,6 +143,10 @@ public:
 private:
   static bool travels(ParamDirection d, bool inResponse) {
     return d == ParamDirection::InOut || (d == ParamDirection::Out) == inResponse;
+  }
+  template <typename Param>
+  static std::size_t sizeIf(const typename Param::Value& v, bool inResponse) {
+    return travels(Param::direction, inResponse) ? ValueCodec<typename Param::Value>::size(v, Param::text) : 0;
   }
   template <typename Param>
   static void writeIf(BinaryWriter& w, const typename Param::Value& v, bool inResponse) {

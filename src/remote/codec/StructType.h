@@ -9,6 +9,7 @@
 #include "remote/codec/RemoteStruct.h"
 #include "remote/codec/WireType.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,10 +30,12 @@ struct FieldShape {
   const EnumType* enumType = nullptr;
 };
 
-// Reads and writes one member of a structure object.
+// Reads and writes one member of a structure object, and tells the room it
+// takes in a message (see BinaryWriter::textSize for what text counts).
 class FieldAccessor {
 public:
   virtual ~FieldAccessor() = default;
+  virtual std::size_t size(const RemoteStruct& owner) const = 0;
   virtual void write(const RemoteStruct& owner, BinaryWriter& out) const = 0;
   virtual void read(RemoteStruct& owner, BinaryReader& in) const = 0;
   virtual FieldShape shape() const { return {}; }
@@ -44,6 +47,7 @@ public:
       : name_(std::move(name)), wire_(wire), access_(std::move(access)) {}
   const std::string& name() const { return name_; }
   WireType wire() const { return wire_; }
+  std::size_t size(const RemoteStruct& owner) const { return access_->size(owner); }
   void write(const RemoteStruct& owner, BinaryWriter& out) const { access_->write(owner, out); }
   void read(RemoteStruct& owner, BinaryReader& in) const { access_->read(owner, in); }
   FieldShape shape() const { return access_->shape(); }

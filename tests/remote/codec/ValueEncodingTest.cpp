@@ -4,12 +4,14 @@
 #include "CodecTestUtil.h"
 #include "TestContract.h"
 
+#include "common/AnsiText.h"
 #include "remote/codec/BinaryReader.h"
 #include "remote/codec/MessageFormatError.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace codectest;
 using tonvel::BinaryReader;
@@ -54,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"AnsiStringWithoutCodePageCharacter", [](BinaryWriter& w) { w.writeAnsiString("a\xE2\x82\xAC" "b\xE4\xB8\xAD"); },
                   hex("04 00 00 00 61 80 62 3F")},  // euro sign exists, CJK becomes '?'
         ValueCase{"EmptyString", [](BinaryWriter& w) { w.writeAnsiString(""); }, hex("00 00 00 00")},
+        ValueCase{"AsciiAnsiString", [](BinaryWriter& w) { w.writeAnsiString("A1 ~"); }, hex("04 00 00 00 41 31 20 7E")},
+        ValueCase{"AsciiWideString", [](BinaryWriter& w) { w.writeWideString("A1 ~"); },
+                  hex("04 00 00 00 41 00 31 00 20 00 7E 00")},
         ValueCase{"WideStringCountsUnits", [](BinaryWriter& w) { w.writeWideString("Ž\xF0\x9F\x98\x80"); },
                   hex("03 00 00 00 7D 01 3D D8 00 DE")},  // U+017D, then a surrogate pair
         ValueCase{"Utf8String", [](BinaryWriter& w) { w.writeUtf8String("č"); }, hex("02 00 00 00 C4 8D")},
@@ -93,6 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
                   [](BinaryWriter& w) { w.writeVariant(RemoteVariant::fromArray({RemoteVariant::fromInt32(7), RemoteVariant::null()})); },
                   hex("0C 20 00 00 00 00 00 00 01 00 00 00 03 00 00 00 07 00 00 00 01 00 00 00")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Code pages where ASCII is not itself: plain ASCII text is converted too.
+class OtherCodePage : public ::testing::Test {
+protected:
+  void TearDown() override { tonvel::SetAnsiCodePage(std::string(tonvel::DefaultAnsiCodePage)); }
+};
+
+TEST_F(OtherCodePage, AsciiTextIsConvertedWhereTheCodePageChangesIt) {
+  const std::string text = "Ab 1";
+  const Bytes inDefault = encode([&](BinaryWriter& w) { w.writeAnsiString(text); });
+  tonvel::SetAnsiCodePage("IBM037");  // EBCDIC
+  EXPECT_EQ(toHex(encode([&](BinaryWriter& w) { w.writeAnsiString(text); })), "04 00 00 00 C1 82 40 F1");
+  tonvel::SetAnsiCodePage("UTF-16LE");
+  EXPECT_EQ(toHex(encode([&](BinaryWriter& w) { w.writeAnsiString(text); })),
+            "08 00 00 00 41 00 62 00 20 00 31 00");
+  tonvel::SetAnsiCodePage(std::string(tonvel::DefaultAnsiCodePage));
+  EXPECT_EQ(encode([&](BinaryWriter& w) { w.writeAnsiString(text); }), inDefault);
+}
 
 TEST(ValueDecoding, ReadsEveryScalarBack) {
   const Bytes b = encode([](BinaryWriter& w) {
