@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@ namespace {
 struct CodePageState {
   std::mutex mutex;
   std::string name{DefaultAnsiCodePage};
-  uint64_t generation = 1;
+  std::atomic<uint64_t> generation{1};  // read without the lock on every conversion
 };
 
 CodePageState& state() {
@@ -42,34 +43,6 @@ public:
 private:
   iconv_t cd_;
 };
-
-// iconv descriptors keep state, so each thread keeps its own pair, opened
-// again when the code page changes.
-struct ThreadConverters {
-  uint64_t generation = 0;
-  std::unique_ptr<Converter> toAnsi, fromAnsi;
-
-  void refresh() {
-    CodePageState& s = state();
-    std::lock_guard<std::mutex> guard(s.mutex);
-    if (generation == s.generation) return;
-    toAnsi = std::make_unique<Converter>(s.name, "UTF-8");
-    fromAnsi = std::make_unique<Converter>("UTF-8", s.name);
-    generation = s.generation;
-  }
-};
-
-ThreadConverters& converters() {
-  thread_local ThreadConverters c;
-  c.refresh();
-  return c;
-}
-
-std::string normalizedName(std::string name) {
-  if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return "CP" + name;
-  return name;
-}
 
 // Converts `in`; a character iconv refuses becomes '?', and the input moves
 // on by that character (a whole UTF-8 sequence, or one byte).
@@ -107,6 +80,39 @@ std::string convert(const Converter& cd, std::string_view in, bool inputIsUtf8) 
   return out;
 }
 
+// iconv descriptors keep state, so each thread keeps its own pair, opened
+// again when the code page changes.
+struct ThreadConverters {
+  uint64_t generation = 0;
+  std::unique_ptr<Converter> toAnsi, fromAnsi;
+  bool keepsAscii = false;  // ASCII reads the same in the code page
+
+  void refresh() {
+    CodePageState& s = state();
+    if (generation == s.generation.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(s.mutex);
+    toAnsi = std::make_unique<Converter>(s.name, "UTF-8");
+    fromAnsi = std::make_unique<Converter>("UTF-8", s.name);
+    generation = s.generation.load(std::memory_order_relaxed);
+    std::string ascii(128, '\0');
+    for (size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(i);
+    keepsAscii = toAnsi->ok() && fromAnsi->ok() && convert(*toAnsi, ascii, true) == ascii &&
+                 convert(*fromAnsi, ascii, false) == ascii;
+  }
+};
+
+ThreadConverters& converters() {
+  thread_local ThreadConverters c;
+  c.refresh();
+  return c;
+}
+
+std::string normalizedName(std::string name) {
+  if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return "CP" + name;
+  return name;
+}
+
 } // namespace
 
 void SetAnsiCodePage(std::string name) {
@@ -116,7 +122,7 @@ void SetAnsiCodePage(std::string name) {
   CodePageState& s = state();
   std::lock_guard<std::mutex> guard(s.mutex);
   s.name = std::move(name);
-  ++s.generation;
+  s.generation.fetch_add(1, std::memory_order_release);
 }
 
 std::string AnsiCodePage() {
@@ -125,13 +131,25 @@ std::string AnsiCodePage() {
   return s.name;
 }
 
+bool IsAscii(std::string_view text) {
+  unsigned char all = 0;
+  for (const char ch : text) all |= static_cast<unsigned char>(ch);
+  return all < 0x80;
+}
+
+bool AnsiKeepsAscii() { return converters().keepsAscii; }
+
+// Most texts are plain ASCII, which the usual code pages keep as it is: no
+// converter for them.
 std::string ToAnsi(std::string_view utf8) {
   ThreadConverters& c = converters();
+  if (c.keepsAscii && IsAscii(utf8)) return std::string(utf8);
   return convert(*c.toAnsi, utf8, true);
 }
 
 std::string FromAnsi(std::string_view bytes) {
   ThreadConverters& c = converters();
+  if (c.keepsAscii && IsAscii(bytes)) return std::string(bytes);
   return convert(*c.fromAnsi, bytes, false);
 }
 

@@ -20,6 +20,11 @@ void SetAnsiCodePage(std::string name);
 std::string AnsiCodePage();
 
 std::string ToAnsi(std::string_view utf8);
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view text);
+// True when ASCII text reads the same in the code page in use (as in every
+// Windows code page): such text needs no converting either way.
+bool AnsiKeepsAscii();
 std::string FromAnsi(std::string_view bytes);
 
 } // namespace tonvel

@@ -74,5 +74,25 @@ TEST_F(AnsiTextTest, OtherThreadsSeeTheCodePageChange) {
   EXPECT_EQ(seen, "\xE4");
 }
 
+// Plain ASCII skips the converter only where the code page keeps it; a code
+// page that changes ASCII still converts it, and switching back restores the
+// short way.
+TEST_F(AnsiTextTest, AsciiIsConvertedOnlyWhereTheCodePageChangesIt) {
+  EXPECT_TRUE(AnsiKeepsAscii());
+  EXPECT_EQ(ToAnsi("ABC-12;x"), "ABC-12;x");
+  EXPECT_EQ(FromAnsi("ABC-12;x"), "ABC-12;x");
+  SetAnsiCodePage("IBM037");  // EBCDIC
+  EXPECT_FALSE(AnsiKeepsAscii());
+  EXPECT_EQ(ToAnsi("A1"), "\xC1\xF1");
+  EXPECT_EQ(FromAnsi("\xC1\xF1"), "A1");
+  std::string seen;
+  std::thread([&] { seen = ToAnsi("A"); }).join();
+  EXPECT_EQ(seen, "\xC1");
+  SetAnsiCodePage("CP1250");
+  EXPECT_TRUE(AnsiKeepsAscii());
+  EXPECT_EQ(ToAnsi("A1"), "A1");
+  EXPECT_EQ(ToAnsi("Ař"), "A\xF8");
+}
+
 } // namespace
 } // namespace tonvel

@@ -24,27 +24,6 @@ void putLittleEndian(BinaryWriter& w, U v, std::size_t size = sizeof(U)) {
   w.writeBytes(&wide, size);
 }
 
-bool isAscii(std::string_view s) {
-  unsigned char all = 0;
-  for (const char c : s) all |= static_cast<unsigned char>(c);
-  return all < 0x80;
-}
-
-// Whether ASCII text reads the same in the ANSI code page in use, as it does
-// in every Windows code page: then most texts need no converting at all.
-// Tried once a thread for each code page.
-bool ansiKeepsAscii() {
-  thread_local std::string testedPage;
-  thread_local bool keeps = false;
-  std::string page = AnsiCodePage();
-  if (page != testedPage) {
-    std::string ascii(128, '\0');
-    for (std::size_t c = 0; c < ascii.size(); ++c) ascii[c] = static_cast<char>(c);
-    keeps = ToAnsi(ascii) == ascii;
-    testedPage = std::move(page);
-  }
-  return keeps;
-}
 } // namespace
 
 void BinaryWriter::writeBytes(const void* data, std::size_t size) {
@@ -79,7 +58,7 @@ void BinaryWriter::writeRawString(std::string_view bytes) {
 }
 
 void BinaryWriter::writeAnsiString(std::string_view utf8) {
-  if (isAscii(utf8) && ansiKeepsAscii())
+  if (AnsiKeepsAscii() && IsAscii(utf8))
     writeRawString(utf8);
   else
     writeRawString(ToAnsi(utf8));
@@ -87,7 +66,7 @@ void BinaryWriter::writeAnsiString(std::string_view utf8) {
 void BinaryWriter::writeUtf8String(std::string_view utf8) { writeRawString(utf8); }
 
 void BinaryWriter::writeWideString(std::string_view utf8) {
-  if (isAscii(utf8)) {  // one UTF-16LE unit a byte, written in place
+  if (IsAscii(utf8)) {  // one UTF-16LE unit a byte, written in place
     writeCount(utf8.size());
     const std::size_t at = out_.size();
     out_.resize(at + 2 * utf8.size());
