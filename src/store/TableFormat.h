@@ -18,7 +18,8 @@ namespace tonvel::Internal {
 
 class TableFormat {
 public:
-  static constexpr uint16_t Version = 1;
+  static constexpr uint16_t Version = 2;      // written: column by column
+  static constexpr uint16_t RowVersion = 1;   // still read: row by row
   // Live rows of the store (deleted ones left out) in row-id order.
   static std::vector<uint8_t> write(const RowStore& store);
   // The rows may take at most MemoryPerByte bytes of memory per byte of
