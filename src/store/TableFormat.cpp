@@ -1,10 +1,14 @@
 #include "store/TableFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
 #include <zlib.h>
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
 
 #include "common/DateTime.h"
 #include "store/TCustomMemTable.h"
@@ -89,6 +93,54 @@ uint32_t crc32(std::span<const uint8_t> bytes) {
   for (size_t at = 0; at < bytes.size(); at += Chunk)
     c = ::crc32(c, bytes.data() + at, static_cast<uInt>(std::min(Chunk, bytes.size() - at)));
   return static_cast<uint32_t>(c);
+}
+
+namespace {
+
+uint32_t crc32cTable(uint32_t c, const uint8_t* p, size_t n) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t v = i;
+      for (int k = 0; k < 8; ++k) v = (v >> 1) ^ (0x82F63B78u & (0u - (v & 1)));
+      t[i] = v;
+    }
+    return t;
+  }();
+  for (size_t i = 0; i < n; ++i) c = (c >> 8) ^ table[(c ^ p[i]) & 0xFF];
+  return c;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) uint32_t crc32cInstruction(uint32_t c, const uint8_t* p, size_t n) {
+  uint64_t c64 = c;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    c64 = _mm_crc32_u64(c64, v);
+  }
+  c = static_cast<uint32_t>(c64);
+  for (; n > 0; ++p, --n) c = _mm_crc32_u8(c, *p);
+  return c;
+}
+#endif
+
+} // namespace
+
+// CRC-32C (Castagnoli): the processor computes it several times faster than
+// zlib's CRC-32, which bounded how fast a block could be checked.
+uint32_t crc32c(std::span<const uint8_t> bytes, bool useInstruction) {
+#if defined(__x86_64__)
+  static const bool hasInstruction = __builtin_cpu_supports("sse4.2");
+  if (useInstruction && hasInstruction) return ~crc32cInstruction(~0u, bytes.data(), bytes.size());
+#endif
+  (void)useInstruction;
+  return ~crc32cTable(~0u, bytes.data(), bytes.size());
+}
+
+uint32_t blockChecksum(std::span<const uint8_t> block) {
+  const bool rowLayout = block.size() >= 6 && block[4] == TableFormat::RowVersion && block[5] == 0;
+  return rowLayout ? crc32(block) : crc32c(block);
 }
 
 namespace {
@@ -232,7 +284,7 @@ std::vector<uint8_t> TableFormat::write(const RowStore& s) {
     }
     }
   }
-  w.u32(crc32(w.out));
+  w.u32(blockChecksum(w.out));
   return std::move(w.out);
 }
 
@@ -285,6 +337,36 @@ void readRows(Reader& r, RowStore& s, uint32_t rowCount) {
   for (ColumnData& d : s.data) d.shrink();
 }
 
+// Values of `width` = sizeof(T) bytes set to 0 where the row has no value.
+template <class T> void maskByPresent(uint8_t* values, const uint64_t* present, size_t rows) {
+  for (size_t i = 0; i < rows; ++i) {
+    T v;
+    std::memcpy(&v, values + i * sizeof(T), sizeof(T));
+    v &= static_cast<T>(T{0} - static_cast<T>((present[i >> 6] >> (i & 63)) & 1));
+    std::memcpy(values + i * sizeof(T), &v, sizeof(T));
+  }
+}
+
+template <class T> bool allInRange(const uint8_t* values, size_t rows, IntRange range) {
+  bool bad = false;
+  for (size_t i = 0; i < rows; ++i) {
+    T v;
+    std::memcpy(&v, values + i * sizeof(T), sizeof(T));
+    bad |= (v < range.lo) | (v > range.hi);
+  }
+  return !bad;
+}
+
+bool allValidDays(const uint8_t* values, size_t rows) {
+  bool bad = false;
+  for (size_t i = 0; i < rows; ++i) {
+    double v;
+    std::memcpy(&v, values + i * 8, 8);
+    bad |= !DateTime::isValidDays(v);
+  }
+  return !bad;
+}
+
 // The current layout, column by column.
 void readColumns(Reader& r, RowStore& s, uint32_t rows) {
   const size_t bitBytes = (static_cast<size_t>(rows) + 7) / 8, words = (static_cast<size_t>(rows) + 63) / 64;
@@ -303,15 +385,6 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
       std::fill(d.present.begin(), d.present.end(), 0);
       std::memcpy(d.present.data(), bits, bitBytes);  // little-endian words
     }
-    // Null rows hold 0, whatever the data says.
-    auto zeroNullRows = [&](auto zero) {
-      if (encoding != SomeNulls) return;
-      for (size_t w = 0; w < words; ++w) {
-        uint64_t m = ~d.present[w];
-        if (w + 1 == words && rows % 64 != 0) m &= (uint64_t{1} << (rows % 64)) - 1;
-        for (; m != 0; m &= m - 1) zero(w * 64 + static_cast<size_t>(std::countr_zero(m)));
-      }
-    };
     switch (d.rep) {
     case ColumnData::Rep::Int:
     case ColumnData::Rep::Real: {
@@ -325,21 +398,29 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
       const uint8_t* p = r.ptr(size);
       d.width = width;
       d.data.assign(p, p + size);
-      zeroNullRows([&](size_t id) { std::memset(d.data.data() + id * width, 0, width); });
+      // Null rows hold 0, whatever the data says; 0 is in every type's range.
+      if (encoding == SomeNulls) {
+        switch (width) {
+        case 1: maskByPresent<uint8_t>(d.data.data(), d.present.data(), rows); break;
+        case 2: maskByPresent<uint16_t>(d.data.data(), d.present.data(), rows); break;
+        case 4: maskByPresent<uint32_t>(d.data.data(), d.present.data(), rows); break;
+        default: maskByPresent<uint64_t>(d.data.data(), d.present.data(), rows); break;
+        }
+      }
       if (d.rep == ColumnData::Rep::Int) {
         const IntRange range = intRange(c.type);
+        bool ok = true;
         if (range.lo != INT64_MIN || range.hi != INT64_MAX) {
-          bool bad = false;
-          forEachPresent(d, [&](uint32_t id) {
-            const int64_t v = d.getInt(id);
-            bad |= v < range.lo || v > range.hi;
-          });
-          if (bad) damaged("field '" + c.name + "' holds a value out of its range");
+          switch (width) {
+          case 1: ok = allInRange<int8_t>(d.data.data(), rows, range); break;
+          case 2: ok = allInRange<int16_t>(d.data.data(), rows, range); break;
+          case 4: ok = allInRange<int32_t>(d.data.data(), rows, range); break;
+          default: ok = allInRange<int64_t>(d.data.data(), rows, range); break;
+          }
         }
-      } else if (isDateType(c.type)) {
-        bool bad = false;
-        forEachPresent(d, [&](uint32_t id) { bad |= !DateTime::isValidDays(std::bit_cast<double>(d.getInt(id))); });
-        if (bad) damaged("date field '" + c.name + "' out of range");
+        if (!ok) damaged("field '" + c.name + "' holds a value out of its range");
+      } else if (isDateType(c.type) && !allValidDays(d.data.data(), rows)) {
+        damaged("date field '" + c.name + "' out of range");
       }
       break;
     }
@@ -356,34 +437,38 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
       if (total > r.left()) throw ETableFormatError("Table data is truncated");
       if (total + 1 > UINT32_MAX) damaged("texts of field '" + c.name + "' exceed 4 GB");
       const uint8_t* p = r.ptr(static_cast<size_t>(total));
-      d.text.resize(static_cast<size_t>(total) + 1);
-      d.text[0] = 0;
-      std::memcpy(d.text.data() + 1, p, static_cast<size_t>(total));
+      d.text.reserve(static_cast<size_t>(total) + 1);
+      d.text.push_back(0);
+      d.text.insert(d.text.end(), p, p + total);
       d.offsets.assign(rows, 0);
       const uint8_t* t = d.text.data();
       const size_t end = d.text.size();
       size_t at = 1;
       bool bad = false;
-      forEachPresent(d, [&](uint32_t id) {
-        if (bad) return;
+      // The entry of row id starts at `at`: note it and step past it.
+      auto entry = [&](uint32_t id) {
         const size_t start = at;
-        uint64_t len = 0;
-        for (int shift = 0;; shift += 7) {
-          if (at >= end || shift > 28) {
-            bad = true;
-            return;
+        if (at >= end) return false;
+        uint64_t len = t[at++];
+        if (len >= 0x80) {
+          len &= 0x7F;
+          for (int shift = 7;; shift += 7) {
+            if (at >= end || shift > 28) return false;
+            const uint8_t b = t[at++];
+            len |= static_cast<uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
           }
-          const uint8_t b = t[at++];
-          len |= static_cast<uint64_t>(b & 0x7F) << shift;
-          if (!(b & 0x80)) break;
         }
-        if (len > end - at) {
-          bad = true;
-          return;
-        }
+        if (len > end - at) return false;
         d.offsets[id] = static_cast<uint32_t>(start);
         at += static_cast<size_t>(len);
-      });
+        return true;
+      };
+      if (encoding == NoNulls) {
+        for (uint32_t id = 0; id < rows && !bad; ++id) bad = !entry(id);
+      } else {
+        forEachPresent(d, [&](uint32_t id) { bad = bad || !entry(id); });
+      }
       if (bad || at != end) damaged("texts of field '" + c.name + "' do not match their rows");
       break;
     }
@@ -402,7 +487,7 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes, TDat
     throw ETableFormatError("Unsupported table format version " + std::to_string(version));
   const auto body = bytes.first(bytes.size() - 4);
   Reader tail(bytes.last(4));
-  if (crc32(body) != tail.u32()) throw ETableFormatError("Table data is damaged or truncated (checksum mismatch)");
+  if (blockChecksum(body) != tail.u32()) throw ETableFormatError("Table data is damaged or truncated (checksum mismatch)");
 
   Reader r(body);
   r.ptr(6);

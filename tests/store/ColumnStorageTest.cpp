@@ -267,7 +267,7 @@ std::vector<uint8_t> RowLayoutBlock(TCustomMemTable& t) {
       }
     }
   }
-  le(Internal::crc32(b), 4);
+  le(Internal::blockChecksum(b), 4);
   return b;
 }
 
@@ -316,7 +316,7 @@ std::vector<uint8_t> OneColumnBlock(TFieldType type, uint32_t rows, std::vector<
   le(1, 8);
   b.insert(b.end(), {1, 'X', static_cast<uint8_t>(type), 0, 0, 0, 0, 0, 0});
   b.insert(b.end(), column.begin(), column.end());
-  le(Internal::crc32(b), 4);
+  le(Internal::blockChecksum(b), 4);
   return b;
 }
 

@@ -133,7 +133,7 @@ TEST(StorageFormat, KnownFilesOfBothLayoutsLoadAndAreWrittenInTheCurrentOne) {
       0x00, 0x00, 0x00, 0x03, 0x4E, 0x61, 0x7A, 0x01, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x04, 0x43,
       0x65, 0x6E, 0x61, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x02, 0x02, 0x01,
       0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x42, 0x61, 0x72, 0x76, 0x61, 0x02, 0x01,
-      0x04, 0x48, 0xE8, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x77, 0x34, 0x26, 0xA2};
+      0x04, 0x48, 0xE8, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x89, 0xD7, 0x65, 0x5E};
   for (const auto* known : {&rowLayout, &columnLayout}) {
     SCOPED_TRACE(known == &rowLayout ? "row layout" : "column layout");
     TMemTable u;
@@ -143,6 +143,27 @@ TEST(StorageFormat, KnownFilesOfBothLayoutsLoadAndAreWrittenInTheCurrentOne) {
     EXPECT_EQ(u.FieldByName("Naz").Size(), 30);
     EXPECT_EQ(u.SaveToBytes(), columnLayout);
   }
+}
+
+// The checksums against the standard check value of each, on both ways of
+// computing CRC-32C, and the block's layout choosing which one it ends with.
+TEST(StorageFormat, ChecksumsGiveTheStandardCheckValues) {
+  const std::string_view check = "123456789";
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(check.data()), check.size());
+  EXPECT_EQ(Internal::crc32(bytes), 0xCBF43926u);
+  EXPECT_EQ(Internal::crc32c(bytes), 0xE3069283u);
+  EXPECT_EQ(Internal::crc32c(bytes, false), 0xE3069283u);
+  std::mt19937 rng(3);
+  std::vector<uint8_t> random(1000);
+  for (auto& b : random) b = static_cast<uint8_t>(rng());
+  for (size_t n : {0, 1, 7, 8, 9, 63, 1000}) {
+    SCOPED_TRACE(n);
+    const auto part = std::span<const uint8_t>(random).first(n);
+    EXPECT_EQ(Internal::crc32c(part), Internal::crc32c(part, false));
+  }
+  std::vector<uint8_t> rowLayout = {'T', 'V', 'T', 'B', 1, 0}, columnLayout = {'T', 'V', 'T', 'B', 2, 0};
+  EXPECT_EQ(Internal::blockChecksum(rowLayout), Internal::crc32(rowLayout));
+  EXPECT_EQ(Internal::blockChecksum(columnLayout), Internal::crc32c(columnLayout));
 }
 
 // Tables without rows, and rows whose every value is Null, survive a round trip.
@@ -368,7 +389,7 @@ TEST_F(Storage, StructurallyDamagedDataWithAValidChecksumNeverCrashes) {
     const int flips = 1 + static_cast<int>(rng() % 4);
     for (int k = 0; k < flips; ++k) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
     if (rng() % 4 == 0) bad.resize(rng() % bad.size());
-    const uint32_t crc = Internal::crc32(bad);
+    const uint32_t crc = Internal::blockChecksum(bad);
     for (int b = 0; b < 4; ++b) bad.push_back(static_cast<uint8_t>(crc >> (8 * b)));
     TMemTable u;
     try {
@@ -411,7 +432,7 @@ std::vector<uint8_t> NullRowsBlock(const std::vector<std::tuple<std::string, TFi
       const size_t bitsHere = std::min<size_t>(8, stored - 8 * i);
       b.push_back(static_cast<uint8_t>((1u << bitsHere) - 1));
     }
-  le(Internal::crc32(b), 4);
+  le(Internal::blockChecksum(b), 4);
   return b;
 }
 
