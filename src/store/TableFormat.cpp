@@ -111,6 +111,32 @@ uint32_t crc32cTable(uint32_t c, const uint8_t* p, size_t n) {
   return c;
 }
 
+// a * b modulo the CRC-32C polynomial, bit-reflected as the CRC itself.
+uint32_t multModP(uint32_t a, uint32_t b) {
+  uint32_t m = 1u << 31, p = 0;
+  for (;;) {
+    if (a & m) {
+      p ^= b;
+      if ((a & (m - 1)) == 0) break;
+    }
+    m >>= 1;
+    b = b & 1 ? (b >> 1) ^ 0x82F63B78u : b >> 1;
+  }
+  return p;
+}
+
+// The CRC of A followed by B from the CRCs of A and B (B of `lengthB` bytes):
+// crcA times x^(8 lengthB), plus crcB.
+uint32_t combineCrc(uint32_t crcA, uint32_t crcB, size_t lengthB) {
+  uint32_t xPow = 1u << 30;  // x^1, then x^2, x^4 ...
+  uint32_t shift = 1u << 31;  // x^0
+  for (size_t n = lengthB * 8; n != 0; n >>= 1) {
+    if (n & 1) shift = multModP(xPow, shift);
+    xPow = multModP(xPow, xPow);
+  }
+  return multModP(shift, crcA) ^ crcB;
+}
+
 #if defined(__x86_64__)
 __attribute__((target("sse4.2"))) uint32_t crc32cInstruction(uint32_t c, const uint8_t* p, size_t n) {
   uint64_t c64 = c;
@@ -123,6 +149,28 @@ __attribute__((target("sse4.2"))) uint32_t crc32cInstruction(uint32_t c, const u
   for (; n > 0; ++p, --n) c = _mm_crc32_u8(c, *p);
   return c;
 }
+
+// The instruction takes three cycles but can start every cycle: three
+// thirds of the block at once, then their CRCs joined.
+__attribute__((target("sse4.2"))) uint32_t crc32cThreeWays(const uint8_t* p, size_t n) {
+  if (n < 768) return ~crc32cInstruction(~0u, p, n);
+  const size_t third = (n / 3) & ~size_t{7};
+  const uint8_t *a = p, *b = p + third, *c = p + 2 * third;
+  uint64_t ca = 0xFFFFFFFFu, cb = 0xFFFFFFFFu, cc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < third; i += 8) {
+    uint64_t va, vb, vc;
+    std::memcpy(&va, a + i, 8);
+    std::memcpy(&vb, b + i, 8);
+    std::memcpy(&vc, c + i, 8);
+    ca = _mm_crc32_u64(ca, va);
+    cb = _mm_crc32_u64(cb, vb);
+    cc = _mm_crc32_u64(cc, vc);
+  }
+  const size_t lastLength = n - 2 * third;
+  const uint32_t crcC = ~crc32cInstruction(static_cast<uint32_t>(cc), c + third, lastLength - third);
+  const uint32_t crcAB = combineCrc(~static_cast<uint32_t>(ca), ~static_cast<uint32_t>(cb), third);
+  return combineCrc(crcAB, crcC, lastLength);
+}
 #endif
 
 } // namespace
@@ -132,7 +180,7 @@ __attribute__((target("sse4.2"))) uint32_t crc32cInstruction(uint32_t c, const u
 uint32_t crc32c(std::span<const uint8_t> bytes, bool useInstruction) {
 #if defined(__x86_64__)
   static const bool hasInstruction = __builtin_cpu_supports("sse4.2");
-  if (useInstruction && hasInstruction) return ~crc32cInstruction(~0u, bytes.data(), bytes.size());
+  if (useInstruction && hasInstruction) return crc32cThreeWays(bytes.data(), bytes.size());
 #endif
   (void)useInstruction;
   return ~crc32cTable(~0u, bytes.data(), bytes.size());

@@ -154,9 +154,9 @@ TEST(StorageFormat, ChecksumsGiveTheStandardCheckValues) {
   EXPECT_EQ(Internal::crc32c(bytes), 0xE3069283u);
   EXPECT_EQ(Internal::crc32c(bytes, false), 0xE3069283u);
   std::mt19937 rng(3);
-  std::vector<uint8_t> random(1000);
+  std::vector<uint8_t> random(100003);
   for (auto& b : random) b = static_cast<uint8_t>(rng());
-  for (size_t n : {0, 1, 7, 8, 9, 63, 1000}) {
+  for (size_t n : {0, 1, 7, 8, 9, 63, 767, 768, 769, 1000, 4101, 100003}) {
     SCOPED_TRACE(n);
     const auto part = std::span<const uint8_t>(random).first(n);
     EXPECT_EQ(Internal::crc32c(part), Internal::crc32c(part, false));
