@@ -1,6 +1,7 @@
 #include "store/RowStore.h"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "common/TextCase.h"
@@ -114,7 +115,7 @@ void ColumnData::setPresent(uint32_t id) {
   present[w] |= uint64_t{1} << (id & 63);
   switch (rep) {
   case Rep::Int: case Rep::Real: {
-    if (width == 0) width = rep == Rep::Real ? 8 : 1;
+    if (width == 0) width = 1;
     const size_t end = (static_cast<size_t>(id) + 1) * width;
     if (data.size() < end) data.resize(end, 0);
     break;
@@ -154,7 +155,8 @@ void ColumnData::widen(uint8_t to) {
   const size_t n = width == 0 ? 0 : data.size() / width;
   std::vector<uint8_t> wider(n * to);
   for (size_t i = 0; i < n; ++i) {
-    const int64_t v = getInt(static_cast<uint32_t>(i));
+    // Whole numbers of a Real column turn into doubles at 8 bytes.
+    const int64_t v = rep == Rep::Real && to == 8 ? getInt(static_cast<uint32_t>(i)) : rawValue(static_cast<uint32_t>(i));
     std::memcpy(wider.data() + i * to, &v, to);  // little-endian host: the low bytes
   }
   data = std::move(wider);
@@ -168,7 +170,14 @@ void ColumnData::setInt(uint32_t id, int64_t v) {
     else data[id >> 3] &= static_cast<uint8_t>(~(1u << (id & 7)));
     return;
   }
-  const uint8_t need = rep == Rep::Real ? 8 : widthFor(v);
+  if (rep == Rep::Real && width != 8) {
+    const double d = std::bit_cast<double>(v);
+    const bool whole = d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d) && !(d == 0 && std::signbit(d));
+    const uint8_t need = whole ? widthFor(static_cast<int64_t>(d)) : 8;
+    if (need > width) widen(need);
+    if (width != 8) v = static_cast<int64_t>(d);
+  }
+  const uint8_t need = rep == Rep::Real ? width : widthFor(v);
   if (need > width) widen(need);
   const size_t at = static_cast<size_t>(id) * width;
   if (data.size() < at + width) data.resize(at + width, 0);

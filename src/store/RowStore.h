@@ -53,7 +53,8 @@ uint32_t fixedWidth(TFieldType t);
 class ColumnData {
 public:
   // Int: integers, money, auto-increment, at 1, 2, 4 or 8 bytes (signed),
-  // widened when a value does not fit. Real: floats and dates, 8 bytes.
+  // widened when a value does not fit. Real: floats and dates, as integers
+  // of 1, 2 or 4 bytes while every value is a whole number, else 8-byte doubles.
   // Bool: a bit per row. Text: texts and blobs.
   enum class Rep : uint8_t { Int, Real, Bool, Text };
   static Rep repOf(TFieldType t);
@@ -70,12 +71,8 @@ public:
     const size_t w = id >> 6;
     return w >= present.size() || !((present[w] >> (id & 63)) & 1);
   }
-  // The value of a row (0 or empty when Null); for Real the bits of the double.
-  int64_t getInt(uint32_t id) const noexcept {
-    if (rep == Rep::Bool) {
-      const size_t b = id >> 3;
-      return b < data.size() ? (data[b] >> (id & 7)) & 1 : 0;
-    }
+  // The value as kept, at `width` bytes (0 when Null or past the end).
+  int64_t rawValue(uint32_t id) const noexcept {
     const size_t at = static_cast<size_t>(id) * width;
     if (at >= data.size()) return 0;
     const uint8_t* p = data.data() + at;
@@ -85,6 +82,17 @@ public:
     case 4: { int32_t v; std::memcpy(&v, p, 4); return v; }
     default: { int64_t v; std::memcpy(&v, p, 8); return v; }
     }
+  }
+  // The value of a row (0 or empty when Null); for Real the bits of the double.
+  int64_t getInt(uint32_t id) const noexcept {
+    if (rep == Rep::Bool) {
+      const size_t b = id >> 3;
+      return b < data.size() ? (data[b] >> (id & 7)) & 1 : 0;
+    }
+    const int64_t v = rawValue(id);
+    // Whole numbers (dates above all) are kept as integers until a value is not.
+    if (rep == Rep::Real && width != 8) return std::bit_cast<int64_t>(static_cast<double>(v));
+    return v;
   }
   std::string_view getText(uint32_t id) const noexcept {
     if (id >= offsets.size()) return {};

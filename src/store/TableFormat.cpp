@@ -294,8 +294,8 @@ std::vector<uint8_t> TableFormat::write(const RowStore& s) {
     switch (d.rep) {
     case ColumnData::Rep::Int:
     case ColumnData::Rep::Real: {
-      const uint8_t width = d.rep == ColumnData::Rep::Real ? 8 : std::max<uint8_t>(d.width, 1);
-      if (d.rep == ColumnData::Rep::Int) w.u8(width);
+      const uint8_t width = std::max<uint8_t>(d.width, 1);
+      w.u8(width);
       const size_t at = w.out.size();
       w.out.resize(at + static_cast<size_t>(rows) * width, 0);
       uint8_t* into = w.out.data() + at;
@@ -303,7 +303,7 @@ std::vector<uint8_t> TableFormat::write(const RowStore& s) {
         std::memcpy(into, d.data.data(), std::min(d.data.size(), static_cast<size_t>(rows) * width));
       } else {
         for (uint32_t k = 0; k < rows; ++k) {
-          const int64_t v = d.getInt(idOf(k));
+          const int64_t v = d.rawValue(idOf(k));
           std::memcpy(into + static_cast<size_t>(k) * width, &v, width);
         }
       }
@@ -385,6 +385,11 @@ void readRows(Reader& r, RowStore& s, uint32_t rowCount) {
   for (ColumnData& d : s.data) d.shrink();
 }
 
+// The whole days DateTime accepts.
+constexpr int64_t MinDays = -693593, MaxDays = 2958465;
+static_assert(DateTime::isValidDays(MinDays) && !DateTime::isValidDays(MinDays - 1));
+static_assert(DateTime::isValidDays(MaxDays) && !DateTime::isValidDays(MaxDays + 1));
+
 // Values of `width` = sizeof(T) bytes set to 0 where the row has no value.
 template <class T> void maskByPresent(uint8_t* values, const uint64_t* present, size_t rows) {
   for (size_t i = 0; i < rows; ++i) {
@@ -436,12 +441,11 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
     switch (d.rep) {
     case ColumnData::Rep::Int:
     case ColumnData::Rep::Real: {
-      uint8_t width = 8;
-      if (d.rep == ColumnData::Rep::Int) {
-        width = r.u8();
-        if ((width != 1 && width != 2 && width != 4 && width != 8) || width > intRange(c.type).maxWidth)
-          damaged("field '" + c.name + "' has values of " + std::to_string(width) + " bytes");
-      }
+      // Real columns: 8 bytes a double, fewer a whole number.
+      const uint8_t width = r.u8();
+      const uint8_t maxWidth = d.rep == ColumnData::Rep::Int ? intRange(c.type).maxWidth : 8;
+      if ((width != 1 && width != 2 && width != 4 && width != 8) || width > maxWidth)
+        damaged("field '" + c.name + "' has values of " + std::to_string(width) + " bytes");
       const size_t size = static_cast<size_t>(rows) * width;
       const uint8_t* p = r.ptr(size);
       d.width = width;
@@ -455,8 +459,10 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
         default: maskByPresent<uint64_t>(d.data.data(), d.present.data(), rows); break;
         }
       }
-      if (d.rep == ColumnData::Rep::Int) {
-        const IntRange range = intRange(c.type);
+      if (d.rep == ColumnData::Rep::Int || width != 8) {
+        const IntRange range = d.rep == ColumnData::Rep::Int ? intRange(c.type)
+                               : isDateType(c.type)         ? IntRange{8, MinDays, MaxDays}
+                                                            : IntRange{8, INT64_MIN, INT64_MAX};
         bool ok = true;
         if (range.lo != INT64_MIN || range.hi != INT64_MAX) {
           switch (width) {
@@ -466,6 +472,7 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
           default: ok = allInRange<int64_t>(d.data.data(), rows, range); break;
           }
         }
+        if (!ok && d.rep == ColumnData::Rep::Real) damaged("date field '" + c.name + "' out of range");
         if (!ok) damaged("field '" + c.name + "' holds a value out of its range");
       } else if (isDateType(c.type) && !allValidDays(d.data.data(), rows)) {
         damaged("date field '" + c.name + "' out of range");

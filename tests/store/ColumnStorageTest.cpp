@@ -192,6 +192,44 @@ TEST(ColumnStorage, IntegersWidenUnderExistingRowsAndSortByValue) {
   EXPECT_EQ(loaded.FieldByName("C").AsCurrency().raw(), 32768);
 }
 
+// Floats and dates are kept as integers while every value is a whole
+// number; the first that is not (or -0, or out of the integer range) turns
+// the column into doubles under the rows that exist.
+TEST(ColumnStorage, WholeNumberFloatsTurnIntoDoublesWhenAFractionArrives) {
+  const std::vector<double> values = {0, 1, -1, 40000, -2147483648.0, 0.5, -0.0, 1e10, 3, 1e300};
+  for (size_t switchAt : {size_t{5}, size_t{6}, size_t{7}}) {
+    SCOPED_TRACE(switchAt);
+    TMemTable t;
+    t.CreateField(ftFloat, "F");
+    t.CreateField(ftDateTime, "Kdy");
+    t.Open();
+    std::vector<double> written;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i >= 5 && i < switchAt) continue;  // each of the non-whole values may come first
+      t.Append();
+      t.FieldByName("F").SetAsFloat(values[i]);
+      t.FieldByName("Kdy").SetAsDateTime(DateTime::encode(2026, 1, 1).addDays(static_cast<int>(i)));
+      t.Post();
+      written.push_back(values[i]);
+    }
+    for (TMemTable* u : {&t, static_cast<TMemTable*>(nullptr)}) {
+      TMemTable loaded;
+      if (!u) {
+        loaded.LoadFromBytes(t.SaveToBytes());
+        u = &loaded;
+      }
+      std::vector<uint64_t> bits;
+      u->First();
+      while (u->DoNext()) bits.push_back(std::bit_cast<uint64_t>(u->FieldByName("F").AsFloat()));
+      std::vector<uint64_t> expected;
+      for (double v : written) expected.push_back(std::bit_cast<uint64_t>(v));
+      EXPECT_EQ(bits, expected);
+      u->Last();
+      EXPECT_EQ(u->FieldByName("Kdy").AsDateTime().days(), DateTime::encode(2026, 1, 10).days());
+    }
+  }
+}
+
 // One row's long text rewritten over and over next to rows that keep
 // theirs: every row reads its own value throughout.
 TEST(ColumnStorage, TextsRewrittenManyTimesKeepEveryRowsValue) {
@@ -338,7 +376,10 @@ TEST(ColumnStorage, DamagedColumnsAreRefusedWithAClearMessage) {
       {"a word holding -1", OneColumnBlock(ftWord, 1, {1, 2, 0xFF, 0xFF}), "out of its range"},
       {"null bits past the rows", OneColumnBlock(ftInteger, 3, {2, 0b1001, 1, 1, 2, 3}), "unused null bits"},
       {"boolean bits past the rows", OneColumnBlock(ftBoolean, 3, {1, 0b1111}), "unused boolean bits"},
-      {"a date out of range", OneColumnBlock(ftDate, 1, {1, 0, 0, 0, 0, 0, 0, 0xF0, 0x7F}), "out of range"},
+      {"a sound date of whole days", OneColumnBlock(ftDate, 2, {1, 4, 0x2D, 0xB6, 0, 0, 0, 0, 0, 0}), ""},
+      {"a date out of range", OneColumnBlock(ftDate, 1, {1, 8, 0, 0, 0, 0, 0, 0, 0xF0, 0x7F}), "out of range"},
+      {"whole days out of range", OneColumnBlock(ftDate, 1, {1, 4, 0, 0, 0, 0x80}), "out of range"},
+      {"floats of 3 bytes", OneColumnBlock(ftFloat, 1, {1, 3, 0, 0, 0}), "values of 3 bytes"},
       {"texts shorter than their rows", OneColumnBlock(ftString, 2, {1, 2, 0, 0, 0, 0, 0, 0, 0, 1, 'a'}),
        "do not match their rows"},
       {"texts longer than their rows", OneColumnBlock(ftString, 1, {1, 3, 0, 0, 0, 0, 0, 0, 0, 1, 'a', 0}),
