@@ -63,16 +63,6 @@ bool isIntegerType(TFieldType t) {
 }
 bool isDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 
-uint32_t fixedWidth(TFieldType t) {
-  switch (t) {
-  case ftBoolean: case ftByte: return 1;
-  case ftSmallint: case ftWord: return 2;
-  case ftInteger: case ftAutoInc: return 4;
-  case ftLargeint: case ftFloat: case ftCurrency: case ftDate: case ftTime: case ftDateTime: return 8;
-  default: return 0;
-  }
-}
-
 ColumnData::Rep ColumnData::repOf(TFieldType t) {
   if (isStringSlot(t)) return Rep::Text;
   if (t == ftBoolean) return Rep::Bool;

@@ -47,7 +47,6 @@ bool isTextType(TFieldType t);    // string, wide string, memo
 bool isStringSlot(TFieldType t);  // text and blob: values are byte strings
 bool isIntegerType(TFieldType t); // smallint, integer, largeint, byte, word, autoinc, boolean
 bool isDateType(TFieldType t);    // date, time, date-time
-uint32_t fixedWidth(TFieldType t);
 
 // The values of one column for every row.
 class ColumnData {

@@ -581,10 +581,9 @@ std::shared_ptr<RowStore> TableFormat::read(std::span<const uint8_t> bytes, TDat
   s->nextAutoInc = static_cast<int64_t>(nextAutoInc);
   // A row costs its status byte even where the data holds nothing of it
   // (every value Null): bound what the count may claim by the data's size.
-  constexpr uint64_t rowMemory = sizeof(uint8_t);
-  if (rowCount * rowMemory > MemoryAllowance + MemoryPerByte * uint64_t{bytes.size()})
-    damaged(std::to_string(rowCount) + " rows of " + std::to_string(rowMemory) +
-            " bytes each need more memory than " + std::to_string(bytes.size()) + " bytes of data can justify");
+  if (uint64_t{rowCount} * sizeof(uint8_t) > MemoryAllowance + MemoryPerByte * uint64_t{bytes.size()})
+    damaged(std::to_string(rowCount) + " rows need more memory than " + std::to_string(bytes.size()) +
+            " bytes of data can justify");
   if (version == RowVersion) readRows(r, *s, rowCount);
   else readColumns(r, *s, rowCount);
   if (r.left() != 0) damaged(std::to_string(r.left()) + " bytes after the last row");
