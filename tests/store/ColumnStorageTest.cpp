@@ -112,7 +112,9 @@ TEST(ColumnStorage, RandomChangesReadBackThroughCloneAndReload) {
         model[row][static_cast<size_t>(col)] = Cell(f);
       }
       t.Post();
-      if (step % 97 == 0) ASSERT_EQ(Read(clone), model) << "step " << step;
+      if (step % 97 == 0) {
+        ASSERT_EQ(Read(clone), model) << "step " << step;
+      }
     }
     ASSERT_EQ(Read(clone), model);
     TMemTable loaded;
