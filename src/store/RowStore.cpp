@@ -101,6 +101,8 @@ size_t ColumnData::entrySize(uint32_t at) const noexcept {
 
 void ColumnData::setPresent(uint32_t id) {
   const size_t w = id >> 6;
+  // A row with a value has its storage already (widening keeps it).
+  if (w < present.size() && ((present[w] >> (id & 63)) & 1)) return;
   if (present.size() <= w) present.resize(w + 1, 0);
   present[w] |= uint64_t{1} << (id & 63);
   switch (rep) {
@@ -154,6 +156,19 @@ void ColumnData::widen(uint8_t to) {
 }
 
 void ColumnData::setInt(uint32_t id, int64_t v) {
+  // The common case: an integer that fits the width, over a row that has room.
+  if (rep == Rep::Int && width != 0) {
+    const size_t at = static_cast<size_t>(id) * width;
+    if (at + width <= data.size()) {
+      uint8_t* p = data.data() + at;
+      switch (width) {
+      case 1: if (v == static_cast<int8_t>(v)) { *p = static_cast<uint8_t>(v); return; } break;
+      case 2: if (v == static_cast<int16_t>(v)) { const auto x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); return; } break;
+      case 4: if (v == static_cast<int32_t>(v)) { const auto x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); return; } break;
+      default: std::memcpy(p, &v, 8); return;
+      }
+    }
+  }
   if (rep == Rep::Bool) {
     if (data.size() <= (id >> 3)) data.resize((id >> 3) + 1, 0);
     if (v != 0) data[id >> 3] |= static_cast<uint8_t>(1u << (id & 7));
