@@ -430,13 +430,23 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
     const uint8_t encoding = r.u8();
     if (encoding == AllNull) continue;
     if (encoding > SomeNulls) damaged("field '" + c.name + "' has unknown encoding " + std::to_string(encoding));
-    d.present.assign(words, ~uint64_t{0});
-    if (rows % 64 != 0) d.present.back() = (uint64_t{1} << (rows % 64)) - 1;
+    // Nothing is allocated for the rows before the data has shown it holds them.
+    const uint8_t* bits = nullptr;
     if (encoding == SomeNulls) {
-      const uint8_t* bits = r.ptr(bitBytes);
+      bits = r.ptr(bitBytes);
       if (tailBits != 0 && (bits[bitBytes - 1] >> tailBits) != 0) damaged("unused null bits set");
-      std::fill(d.present.begin(), d.present.end(), 0);
+    } else {
+      const size_t least = d.rep == ColumnData::Rep::Bool   ? bitBytes
+                           : d.rep == ColumnData::Rep::Text ? 8 + static_cast<size_t>(rows)
+                                                            : 1 + static_cast<size_t>(rows);
+      r.need(least);
+    }
+    if (bits) {
+      d.present.assign(words, 0);
       std::memcpy(d.present.data(), bits, bitBytes);  // little-endian words
+    } else {
+      d.present.assign(words, ~uint64_t{0});
+      if (rows % 64 != 0) d.present.back() = (uint64_t{1} << (rows % 64)) - 1;
     }
     switch (d.rep) {
     case ColumnData::Rep::Int:
