@@ -207,6 +207,19 @@ void OpenTableOurs(benchmark::State& state, std::string fileName) {
   }
 }
 
+// One table decrypted and loaded, nothing more: the table engine's share
+// of open_table.
+void LoadTableOurs(benchmark::State& state, std::string fileName) {
+  data();
+  const TTableSchema& schema = TTableSchema::Get(fileName);
+  const std::string file = TDataTables::TableFileName(fileName);
+  for (auto _ : state) {
+    TMemTable t;
+    LoadTableFile(t, file, schema.Password());
+    benchmark::DoNotOptimize(t.RecordCount());
+  }
+}
+
 // ------------------------------------------------------------ filters
 
 void FilterOurs(benchmark::State& state, const char* expression) {
@@ -381,6 +394,8 @@ int main(int argc, char** argv) {
     if (schema.Origin == tonvel::TTableOrigin::toServer) {
       const std::string name(schema.FileName);
       bm::RegisterBenchmark(("open_table/" + name).c_str(), [name](bm::State& s) { OpenTableOurs(s, name); })
+          ->Unit(bm::kMillisecond);
+      bm::RegisterBenchmark(("load_table/" + name).c_str(), [name](bm::State& s) { LoadTableOurs(s, name); })
           ->Unit(bm::kMillisecond);
     }
   pair("offer_filter", [](bm::State& s) { FilterOurs(s, OfferFilter); },

@@ -1,6 +1,7 @@
 #include "store/RowStore.h"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "common/TextCase.h"
@@ -19,24 +20,6 @@ const std::array<char, 128>& asciiFold() {
   return table;
 }
 } // namespace
-
-void TextCell::assign(const char* p, size_t n) {
-  if (n > UINT32_MAX) throw std::length_error("text value longer than 4 GB");
-  if (n <= InlineBytes) {
-    char bytes[InlineBytes];
-    if (n != 0) std::memcpy(bytes, p, n);  // p may point into this cell
-    release();
-    std::memcpy(inl_, bytes, InlineBytes);
-  } else if (len_ == n) {
-    std::memmove(heap(), p, n);
-  } else {
-    char* block = new char[n];
-    std::memcpy(block, p, n);
-    release();
-    std::memcpy(inl_ + 4, &block, sizeof block);
-  }
-  len_ = static_cast<uint32_t>(n);
-}
 
 std::string foldText(std::string_view s) {
   std::string out;
@@ -80,37 +63,221 @@ bool isIntegerType(TFieldType t) {
 }
 bool isDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 
-uint32_t fixedWidth(TFieldType t) {
-  switch (t) {
-  case ftBoolean: case ftByte: return 1;
-  case ftSmallint: case ftWord: return 2;
-  case ftInteger: case ftAutoInc: return 4;
-  case ftLargeint: case ftFloat: case ftCurrency: case ftDate: case ftTime: case ftDateTime: return 8;
-  default: return 0;
+ColumnData::Rep ColumnData::repOf(TFieldType t) {
+  if (isStringSlot(t)) return Rep::Text;
+  if (t == ftBoolean) return Rep::Bool;
+  if (t == ftFloat || isDateType(t)) return Rep::Real;
+  return Rep::Int;
+}
+
+namespace {
+uint8_t widthFor(int64_t v) {
+  if (v >= INT8_MIN && v <= INT8_MAX) return 1;
+  if (v >= INT16_MIN && v <= INT16_MAX) return 2;
+  if (v >= INT32_MIN && v <= INT32_MAX) return 4;
+  return 8;
+}
+
+size_t varintSize(size_t n) {
+  size_t k = 1;
+  while (n >= 0x80) {
+    n >>= 7;
+    ++k;
+  }
+  return k;
+}
+} // namespace
+
+size_t ColumnData::entrySize(uint32_t at) const noexcept {
+  const uint8_t* p = text.data() + at;
+  size_t len = 0, k = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t b = p[k++];
+    len |= static_cast<size_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) break;
+  }
+  return k + len;
+}
+
+void ColumnData::setPresent(uint32_t id) {
+  const size_t w = id >> 6;
+  // A row with a value has its storage already (widening keeps it).
+  if (w < present.size() && ((present[w] >> (id & 63)) & 1)) return;
+  if (present.size() <= w) present.resize(w + 1, 0);
+  present[w] |= uint64_t{1} << (id & 63);
+  switch (rep) {
+  case Rep::Int: case Rep::Real: {
+    if (width == 0) width = 1;
+    const size_t end = (static_cast<size_t>(id) + 1) * width;
+    if (data.size() < end) data.resize(end, 0);
+    break;
+  }
+  case Rep::Bool:
+    if (data.size() <= (id >> 3)) data.resize((id >> 3) + 1, 0);
+    break;
+  case Rep::Text:
+    if (text.empty()) text.push_back(0);
+    if (offsets.size() <= id) offsets.resize(static_cast<size_t>(id) + 1, 0);
+    break;
   }
 }
 
-int64_t readInt(ConstRowRef r, const ColumnDef& c) {
-  const uint8_t* p = r.fixed + c.offset;
-  switch (c.type) {
-  case ftBoolean: case ftByte: return *p;
-  case ftSmallint: { int16_t v; std::memcpy(&v, p, 2); return v; }
-  case ftWord: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-  case ftInteger: case ftAutoInc: { int32_t v; std::memcpy(&v, p, 4); return v; }
-  default: { int64_t v; std::memcpy(&v, p, 8); return v; }
+void ColumnData::setNull(uint32_t id) {
+  const size_t w = id >> 6;
+  if (w < present.size()) present[w] &= ~(uint64_t{1} << (id & 63));
+  switch (rep) {
+  case Rep::Int: case Rep::Real: {
+    const size_t at = static_cast<size_t>(id) * width;
+    if (at < data.size()) std::memset(data.data() + at, 0, width);
+    break;
+  }
+  case Rep::Bool:
+    if ((id >> 3) < data.size()) data[id >> 3] &= static_cast<uint8_t>(~(1u << (id & 7)));
+    break;
+  case Rep::Text:
+    if (id < offsets.size() && offsets[id] != 0) {
+      garbage += entrySize(offsets[id]);
+      offsets[id] = 0;
+    }
+    break;
+  }
+}
+
+void ColumnData::widen(uint8_t to) {
+  const size_t n = width == 0 ? 0 : data.size() / width;
+  std::vector<uint8_t> wider(n * to);
+  for (size_t i = 0; i < n; ++i) {
+    // Whole numbers of a Real column turn into doubles at 8 bytes.
+    const int64_t v = rep == Rep::Real && to == 8 ? getInt(static_cast<uint32_t>(i)) : rawValue(static_cast<uint32_t>(i));
+    std::memcpy(wider.data() + i * to, &v, to);  // little-endian host: the low bytes
+  }
+  data = std::move(wider);
+  width = to;
+}
+
+void ColumnData::setInt(uint32_t id, int64_t v) {
+  // The common case: an integer that fits the width, over a row that has room.
+  if (rep == Rep::Int && width != 0) {
+    const size_t at = static_cast<size_t>(id) * width;
+    if (at + width <= data.size()) {
+      uint8_t* p = data.data() + at;
+      switch (width) {
+      case 1: if (v == static_cast<int8_t>(v)) { *p = static_cast<uint8_t>(v); return; } break;
+      case 2: if (v == static_cast<int16_t>(v)) { const auto x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); return; } break;
+      case 4: if (v == static_cast<int32_t>(v)) { const auto x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); return; } break;
+      default: std::memcpy(p, &v, 8); return;
+      }
+    }
+  }
+  if (rep == Rep::Bool) {
+    if (data.size() <= (id >> 3)) data.resize((id >> 3) + 1, 0);
+    if (v != 0) data[id >> 3] |= static_cast<uint8_t>(1u << (id & 7));
+    else data[id >> 3] &= static_cast<uint8_t>(~(1u << (id & 7)));
+    return;
+  }
+  if (rep == Rep::Real && width != 8) {
+    const double d = std::bit_cast<double>(v);
+    const bool whole = d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d) && !(d == 0 && std::signbit(d));
+    const uint8_t need = whole ? widthFor(static_cast<int64_t>(d)) : 8;
+    if (need > width) widen(need);
+    if (width != 8) v = static_cast<int64_t>(d);
+  }
+  const uint8_t need = rep == Rep::Real ? width : widthFor(v);
+  if (need > width) widen(need);
+  const size_t at = static_cast<size_t>(id) * width;
+  if (data.size() < at + width) data.resize(at + width, 0);
+  std::memcpy(data.data() + at, &v, width);  // little-endian host: the low bytes
+}
+
+void ColumnData::compactText() {
+  std::vector<uint8_t> fresh;
+  fresh.reserve(text.size() - garbage);
+  fresh.push_back(0);
+  for (uint32_t& at : offsets) {
+    if (at == 0) continue;
+    const size_t n = entrySize(at);
+    const auto to = static_cast<uint32_t>(fresh.size());
+    fresh.insert(fresh.end(), text.begin() + at, text.begin() + static_cast<ptrdiff_t>(at + n));
+    at = to;
+  }
+  text = std::move(fresh);
+  garbage = 0;
+}
+
+void ColumnData::setText(uint32_t id, std::string_view s) {
+  // The value may be a view of this very buffer, which the write can move.
+  std::string copy;
+  if (!s.empty() && !text.empty() && reinterpret_cast<const uint8_t*>(s.data()) >= text.data() &&
+      reinterpret_cast<const uint8_t*>(s.data()) < text.data() + text.size()) {
+    copy.assign(s);
+    s = copy;
+  }
+  if (text.empty()) text.push_back(0);
+  if (offsets.size() <= id) offsets.resize(static_cast<size_t>(id) + 1, 0);
+  const size_t entry = s.empty() ? 0 : varintSize(s.size()) + s.size();
+  const size_t old = offsets[id] != 0 ? entrySize(offsets[id]) : 0;
+  if ((garbage + old > 4096 && 2 * (garbage + old) > text.size()) || text.size() + entry > UINT32_MAX) {
+    garbage += old;
+    offsets[id] = 0;
+    compactText();
+    if (text.size() + entry > UINT32_MAX) throw std::length_error("The texts of field values exceed 4 GB");
+  } else {
+    garbage += old;
+    offsets[id] = 0;
+  }
+  if (s.empty()) return;
+  const auto at = static_cast<uint32_t>(text.size());
+  text.resize(text.size() + entry);
+  uint8_t* p = text.data() + at;
+  size_t n = s.size();
+  while (n >= 0x80) {
+    *p++ = static_cast<uint8_t>(n | 0x80);
+    n >>= 7;
+  }
+  *p++ = static_cast<uint8_t>(n);
+  std::memcpy(p, s.data(), s.size());
+  offsets[id] = at;
+}
+
+void ColumnData::clear() {
+  width = 0;
+  present = {};
+  data = {};
+  offsets = {};
+  text = {};
+  garbage = 0;
+}
+
+void ColumnData::shrink() {
+  present.shrink_to_fit();
+  data.shrink_to_fit();
+  offsets.shrink_to_fit();
+  text.shrink_to_fit();
+}
+
+void setNullBit(RowRef r, const ColumnDef& c, bool null) {
+  if (r.cols) {
+    ColumnData& d = r.cols[c.index];
+    if (null) d.setNull(r.id);
+    else d.setPresent(r.id);
+    return;
+  }
+  r.buf->nulls[c.index] = null ? 1 : 0;
+  if (null) {
+    r.buf->vals[c.index] = 0;
+    r.buf->strs[c.index].clear();
   }
 }
 
 void writeInt(RowRef r, const ColumnDef& c, int64_t v) {
-  uint8_t* p = r.fixed + c.offset;
-  switch (c.type) {
-  case ftBoolean: *p = v != 0; break;
-  case ftByte: *p = static_cast<uint8_t>(v); break;
-  case ftSmallint: { auto x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); break; }
-  case ftWord: { auto x = static_cast<uint16_t>(v); std::memcpy(p, &x, 2); break; }
-  case ftInteger: case ftAutoInc: { auto x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); break; }
-  default: std::memcpy(p, &v, 8); break;
-  }
+  if (c.type == ftBoolean) v = v != 0;
+  if (r.cols) r.cols[c.index].setInt(r.id, v);
+  else r.buf->vals[c.index] = v;
+}
+
+void writeStr(RowRef r, const ColumnDef& c, std::string_view s) {
+  if (r.cols) r.cols[c.index].setText(r.id, s);
+  else r.buf->strs[c.index].assign(s.data(), s.size());
 }
 
 int compareColumn(ConstRowRef a, ConstRowRef b, const ColumnDef& c, bool ci) {
@@ -142,7 +309,7 @@ bool sameValue(ConstRowRef a, ConstRowRef b, const ColumnDef& c) {
   const bool na = isNull(a, c), nb = isNull(b, c);
   if (na || nb) return na == nb;
   if (c.strIndex >= 0) return readStr(a, c) == readStr(b, c);
-  return std::memcmp(a.fixed + c.offset, b.fixed + c.offset, fixedWidth(c.type)) == 0;
+  return readRaw64(a, c) == readRaw64(b, c);  // doubles by their bits, as stored
 }
 
 int RowStore::findColumn(std::string_view name) const {
@@ -166,71 +333,97 @@ void RowStore::addColumn(std::string name, TFieldType type, TFieldKind kind, int
 }
 
 void RowStore::layout() {
-  nullBytes = static_cast<uint32_t>((columns.size() + 7) / 8);
-  // Widest values first keeps every slot naturally aligned within the row.
-  uint32_t off = nullBytes;
-  strCount = 0;
-  for (uint32_t w : {8u, 4u, 2u, 1u}) {
-    if (w == 8) off = (off + 7) & ~7u;
-    for (auto& c : columns)
-      if (!isStringSlot(c.type) && fixedWidth(c.type) == w) { c.offset = off; off += w; }
-  }
+  int texts = 0;
   for (size_t i = 0; i < columns.size(); ++i) {
     columns[i].index = static_cast<uint32_t>(i);
-    columns[i].strIndex = isStringSlot(columns[i].type) ? static_cast<int>(strCount++) : -1;
-    if (columns[i].strIndex >= 0) columns[i].offset = 0;
+    columns[i].strIndex = isStringSlot(columns[i].type) ? texts++ : -1;
   }
-  fixedSize = (off + 7) & ~7u;
-  if (fixedSize == 0) fixedSize = 8;
+  data.clear();
+  data.resize(columns.size());
+  for (size_t i = 0; i < columns.size(); ++i) data[i].rep = ColumnData::repOf(columns[i].type);
 }
 
 void RowStore::initBuffer(RowBuffer& b) const {
-  b.fixed.assign(fixedSize, 0);
-  for (uint32_t i = 0; i < nullBytes; ++i) b.fixed[i] = 0xFF;
-  b.strs.resize(strCount);
+  b.vals.assign(columns.size(), 0);
+  b.nulls.assign(columns.size(), 1);
+  b.strs.resize(columns.size());
   for (auto& s : b.strs) s.clear();
 }
 
 void RowStore::copyToBuffer(uint32_t id, RowBuffer& b) const {
-  b.fixed.resize(fixedSize);
-  std::memcpy(b.fixed.data(), fixed.data() + static_cast<size_t>(id) * fixedSize, fixedSize);
-  b.strs.resize(strCount);
-  for (uint32_t i = 0; i < strCount; ++i) b.strs[i] = strs[static_cast<size_t>(id) * strCount + i];
+  initBuffer(b);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ColumnData& d = data[i];
+    if (d.isNull(id)) continue;
+    b.nulls[i] = 0;
+    if (d.rep == ColumnData::Rep::Text) b.strs[i].assign(d.getText(id));
+    else b.vals[i] = d.getInt(id);
+  }
 }
 
+namespace {
+// Copies one value between rows of two columns of the same type.
+void copyCell(const ColumnData& from, uint32_t fromId, ColumnData& to, uint32_t toId) {
+  if (from.isNull(fromId)) {
+    if (!to.isNull(toId)) to.setNull(toId);
+    return;
+  }
+  if (from.rep == ColumnData::Rep::Text) {
+    const std::string_view s = from.getText(fromId);
+    if (to.isNull(toId) || to.getText(toId) != s) to.setText(toId, s);
+  } else {
+    to.setInt(toId, from.getInt(fromId));
+  }
+  to.setPresent(toId);
+}
+} // namespace
+
 void RowStore::copyFromBuffer(const RowBuffer& b, uint32_t id) {
-  std::memcpy(fixed.data() + static_cast<size_t>(id) * fixedSize, b.fixed.data(), fixedSize);
-  for (uint32_t i = 0; i < strCount; ++i) strs[static_cast<size_t>(id) * strCount + i] = b.strs[i];
+  for (size_t i = 0; i < columns.size(); ++i) {
+    ColumnData& d = data[i];
+    if (b.nulls[i]) {
+      if (!d.isNull(id)) d.setNull(id);
+      continue;
+    }
+    if (d.rep == ColumnData::Rep::Text) {
+      // Rewriting an unchanged text would only leave garbage behind.
+      if (d.isNull(id) || d.getText(id) != b.strs[i]) d.setText(id, b.strs[i]);
+    } else {
+      d.setInt(id, b.vals[i]);
+    }
+    d.setPresent(id);
+  }
 }
 
 uint32_t RowStore::appendRow() {
   const auto id = rowCount();
-  fixed.resize(fixed.size() + fixedSize, 0);
-  uint8_t* p = fixed.data() + static_cast<size_t>(id) * fixedSize;
-  for (uint32_t i = 0; i < nullBytes; ++i) p[i] = 0xFF;
-  strs.resize(strs.size() + strCount);
   status.push_back(usUnmodified);
-  orig.push_back(-1);
   return id;
 }
 
+void RowStore::releaseRow(uint32_t id) {
+  for (ColumnData& d : data)
+    if (!d.isNull(id)) d.setNull(id);
+}
+
 void RowStore::clearRows() {
-  fixed.clear();
-  strs.clear();
+  for (ColumnData& d : data) d.clear();
   status.clear();
-  orig.clear();
-  origFixed.clear();
-  origStrs.clear();
+  status.shrink_to_fit();
+  origSlot.clear();
+  origData.clear();
   ++generation;
 }
 
 void RowStore::saveOriginal(uint32_t id) {
-  if (orig[id] >= 0) return;
-  const auto slot = static_cast<int32_t>(origFixed.size() / fixedSize);
-  const uint8_t* p = fixed.data() + static_cast<size_t>(id) * fixedSize;
-  origFixed.insert(origFixed.end(), p, p + fixedSize);
-  for (uint32_t i = 0; i < strCount; ++i) origStrs.push_back(strs[static_cast<size_t>(id) * strCount + i]);
-  orig[id] = slot;
+  if (origSlot.count(id)) return;
+  if (origData.size() != data.size()) {
+    origData.assign(data.size(), ColumnData());
+    for (size_t i = 0; i < data.size(); ++i) origData[i].rep = data[i].rep;
+  }
+  const auto slot = static_cast<uint32_t>(origSlot.size());
+  for (size_t i = 0; i < data.size(); ++i) copyCell(data[i], id, origData[i], slot);
+  origSlot.emplace(id, slot);
 }
 
 void RowStore::cancelUpdates() {
@@ -238,30 +431,30 @@ void RowStore::cancelUpdates() {
     if (status[id] == StatusDead) continue;
     if (status[id] == usInserted) {
       status[id] = StatusDead;
-      for (uint32_t i = 0; i < strCount; ++i) strs[static_cast<size_t>(id) * strCount + i].clear();
+      releaseRow(id);
       continue;
     }
-    if (orig[id] >= 0) {
-      const auto slot = static_cast<size_t>(orig[id]);
-      std::memcpy(fixed.data() + static_cast<size_t>(id) * fixedSize, origFixed.data() + slot * fixedSize, fixedSize);
-      for (uint32_t i = 0; i < strCount; ++i) strs[static_cast<size_t>(id) * strCount + i] = std::move(origStrs[slot * strCount + i]);
-    }
+    if (const auto it = origSlot.find(id); it != origSlot.end())
+      for (size_t i = 0; i < data.size(); ++i) copyCell(origData[i], it->second, data[i], id);
     status[id] = usUnmodified;
-    orig[id] = -1;
   }
-  origFixed.clear();
-  origStrs.clear();
+  origSlot.clear();
+  origData.clear();
   ++changeNumber;
 }
 
 void RowStore::mergeChangeLog() {
   for (uint32_t id = 0; id < rowCount(); ++id) {
     if (status[id] == StatusDead) continue;
-    status[id] = status[id] == usDeleted ? StatusDead : static_cast<uint8_t>(usUnmodified);
-    orig[id] = -1;
+    if (status[id] == usDeleted) {
+      status[id] = StatusDead;
+      releaseRow(id);
+    } else {
+      status[id] = usUnmodified;
+    }
   }
-  origFixed.clear();
-  origStrs.clear();
+  origSlot.clear();
+  origData.clear();
   ++changeNumber;
 }
 

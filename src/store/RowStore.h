@@ -1,17 +1,25 @@
 #pragma once
 // Private to the table engine: the rows shared by a table and its clones.
 //
-// A row is a fixed-size slot (null bitmap, then one little slot per
-// non-text column at a fixed offset) in one contiguous byte vector, plus one
-// TextCell per text or blob column in a parallel vector. Rows never move:
-// a row id is the slot number, so bookmarks and index vectors hold plain
-// uint32 ids. Deleted rows stay as dead slots until the table is emptied or
-// reloaded.
+// The rows are kept column by column (ColumnData): one vector of values per
+// column at the narrowest width its values need, booleans and null flags as
+// bits, the texts of a column in one byte buffer. A column no row has a
+// value in takes no memory and reads as Null, so the many calculated columns
+// of a freshly loaded table cost nothing until they are calculated. Rows
+// never move: a row id is the row's position, so bookmarks and index vectors
+// hold plain uint32 ids. Deleted rows stay as dead ids until the table is
+// emptied or reloaded.
+//
+// A row being edited lives apart in a RowBuffer (one value per column).
+// Everything reads and writes rows through the accessors below, which take
+// either kind of row.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/Currency.h"
@@ -31,95 +39,148 @@ struct ColumnDef {
   TFieldType type = ftUnknown;
   TFieldKind kind = fkData;
   int size = 0;         // maximum characters for ftString/ftWideString, 0 = unlimited
-  uint32_t offset = 0;  // byte offset of the value inside the fixed slot
-  int strIndex = -1;    // slot in the row's string block, -1 for fixed-size values
-  uint32_t index = 0;   // position among the columns (the null bit)
+  int strIndex = -1;    // >= 0 for text and blob columns (their number among them)
+  uint32_t index = 0;   // position among the columns
 };
 
 bool isTextType(TFieldType t);    // string, wide string, memo
-bool isStringSlot(TFieldType t);  // held in the string block: text and blob
+bool isStringSlot(TFieldType t);  // text and blob: values are byte strings
 bool isIntegerType(TFieldType t); // smallint, integer, largeint, byte, word, autoinc, boolean
 bool isDateType(TFieldType t);    // date, time, date-time
-uint32_t fixedWidth(TFieldType t);
 
-// One text or blob value of a row in 16 bytes (half a std::string): up to
-// 12 bytes inline, longer ones in a heap block of exactly their size.
-class TextCell {
+// The values of one column for every row.
+class ColumnData {
 public:
-  static constexpr uint32_t InlineBytes = 12;
-  TextCell() noexcept { std::memset(inl_, 0, sizeof inl_); }
-  TextCell(const TextCell& o) : TextCell() { assign(o.data(), o.size()); }
-  TextCell(TextCell&& o) noexcept : len_(o.len_) {
-    std::memcpy(inl_, o.inl_, sizeof inl_);
-    o.len_ = 0;
-  }
-  TextCell& operator=(const TextCell& o) {
-    if (this != &o) assign(o.data(), o.size());
-    return *this;
-  }
-  TextCell& operator=(TextCell&& o) noexcept {
-    if (this != &o) {
-      release();
-      len_ = o.len_;
-      std::memcpy(inl_, o.inl_, sizeof inl_);
-      o.len_ = 0;
-    }
-    return *this;
-  }
-  ~TextCell() { release(); }
+  // Int: integers, money, auto-increment, at 1, 2, 4 or 8 bytes (signed),
+  // widened when a value does not fit. Real: floats and dates, as integers
+  // of 1, 2 or 4 bytes while every value is a whole number, else 8-byte doubles.
+  // Bool: a bit per row. Text: texts and blobs.
+  enum class Rep : uint8_t { Int, Real, Bool, Text };
+  static Rep repOf(TFieldType t);
 
-  void assign(const char* p, size_t n);
-  void clear() noexcept {
-    release();
-    len_ = 0;
+  Rep rep = Rep::Int;
+  uint8_t width = 0;              // Int/Real: bytes per value, 0 before the first value
+  std::vector<uint64_t> present;  // a bit per row, set = the row has a value; rows past the end are Null
+  std::vector<uint8_t> data;      // Int/Real: values at `width` bytes; Bool: a bit per row. Null rows hold 0
+  std::vector<uint32_t> offsets;  // Text: where the row's entry starts in `text`; 0 = the empty entry
+  std::vector<uint8_t> text;      // Text: entries (LEB128 length, then the bytes), the empty entry first
+  size_t garbage = 0;             // Text: bytes of entries no row points at any more
+
+  bool isNull(uint32_t id) const noexcept {
+    const size_t w = id >> 6;
+    return w >= present.size() || !((present[w] >> (id & 63)) & 1);
   }
-  size_t size() const noexcept { return len_; }
-  const char* data() const noexcept { return len_ <= InlineBytes ? inl_ : heap(); }
-  std::string_view view() const noexcept { return {data(), len_}; }
-  operator std::string_view() const noexcept { return view(); }
-  bool operator==(std::string_view s) const noexcept { return view() == s; }
+  // The value as kept, at `width` bytes (0 when Null or past the end).
+  int64_t rawValue(uint32_t id) const noexcept {
+    const size_t at = static_cast<size_t>(id) * width;
+    if (at >= data.size()) return 0;
+    const uint8_t* p = data.data() + at;
+    switch (width) {
+    case 1: return static_cast<int8_t>(*p);
+    case 2: { int16_t v; std::memcpy(&v, p, 2); return v; }
+    case 4: { int32_t v; std::memcpy(&v, p, 4); return v; }
+    default: { int64_t v; std::memcpy(&v, p, 8); return v; }
+    }
+  }
+  // The value of a row (0 or empty when Null); for Real the bits of the double.
+  int64_t getInt(uint32_t id) const noexcept {
+    if (rep == Rep::Bool) {
+      const size_t b = id >> 3;
+      return b < data.size() ? (data[b] >> (id & 7)) & 1 : 0;
+    }
+    const int64_t v = rawValue(id);
+    // Whole numbers (dates above all) are kept as integers until a value is not.
+    if (rep == Rep::Real && width != 8) return std::bit_cast<int64_t>(static_cast<double>(v));
+    return v;
+  }
+  std::string_view getText(uint32_t id) const noexcept {
+    if (id >= offsets.size()) return {};
+    const uint8_t* p = text.data() + offsets[id];
+    uint32_t len = *p++;
+    if (len >= 0x80) {
+      len &= 0x7F;
+      for (int shift = 7;; shift += 7) {
+        const uint8_t b = *p++;
+        len |= static_cast<uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) break;
+      }
+    }
+    return {reinterpret_cast<const char*>(p), len};
+  }
+
+  // Marks the row as having a value (its storage made, the value 0 or empty).
+  void setPresent(uint32_t id);
+  // Makes the row Null and drops its value.
+  void setNull(uint32_t id);
+  // Writes the value (Int, Real: the bits, Bool: 0/1) without touching the null flag.
+  void setInt(uint32_t id, int64_t v);
+  void setText(uint32_t id, std::string_view s);
+  // Forgets every row's value.
+  void clear();
+  // Gives back the room that growing row by row left unused.
+  void shrink();
+  // Rewrites the text buffer with only the entries rows point at.
+  void compactText();
+
+  // Size of the entry (length prefix and bytes) at `at`.
+  size_t entrySize(uint32_t at) const noexcept;
 
 private:
-  char* heap() const noexcept {
-    char* p;
-    std::memcpy(&p, inl_ + 4, sizeof p);
-    return p;
-  }
-  void release() noexcept {
-    if (len_ > InlineBytes) delete[] heap();
-  }
-  uint32_t len_ = 0;
-  char inl_[InlineBytes];  // the bytes, or (from byte 4) the heap block's address
+  void widen(uint8_t to);
 };
-static_assert(sizeof(TextCell) == 16);
 
+struct RowRef;
+
+// An edit buffer: one detached row, a value per column.
+struct RowBuffer {
+  std::vector<int64_t> vals;       // integer value, or the bits of a double
+  std::vector<uint8_t> nulls;      // 1 = Null
+  std::vector<std::string> strs;   // text and blob values
+  RowRef ref();
+};
+
+// A row of the store (cols, id) or a buffer.
 struct RowRef {
-  uint8_t* fixed = nullptr;
-  TextCell* strs = nullptr;
-  explicit operator bool() const { return fixed != nullptr; }
+  ColumnData* cols = nullptr;
+  RowBuffer* buf = nullptr;
+  uint32_t id = 0;
+  RowRef() = default;
+  RowRef(ColumnData* c, uint32_t i) : cols(c), id(i) {}
+  explicit RowRef(RowBuffer* b) : buf(b) {}
+  explicit operator bool() const { return cols != nullptr || buf != nullptr; }
 };
 struct ConstRowRef {
-  const uint8_t* fixed = nullptr;
-  const TextCell* strs = nullptr;
+  const ColumnData* cols = nullptr;
+  const RowBuffer* buf = nullptr;
+  uint32_t id = 0;
   ConstRowRef() = default;
-  ConstRowRef(const uint8_t* f, const TextCell* s) : fixed(f), strs(s) {}
-  ConstRowRef(RowRef r) : fixed(r.fixed), strs(r.strs) {}
-  explicit operator bool() const { return fixed != nullptr; }
+  ConstRowRef(const ColumnData* c, uint32_t i) : cols(c), id(i) {}
+  explicit ConstRowRef(const RowBuffer* b) : buf(b) {}
+  ConstRowRef(RowRef r) : cols(r.cols), buf(r.buf), id(r.id) {}
+  explicit operator bool() const { return cols != nullptr || buf != nullptr; }
 };
 
-// --- raw value access (the caller picks the accessor that fits the column type)
-inline bool isNull(ConstRowRef r, const ColumnDef& c) { return (r.fixed[c.index >> 3] >> (c.index & 7)) & 1; }
-inline void setNullBit(RowRef r, const ColumnDef& c, bool null) {
-  if (null) r.fixed[c.index >> 3] |= static_cast<uint8_t>(1u << (c.index & 7));
-  else r.fixed[c.index >> 3] &= static_cast<uint8_t>(~(1u << (c.index & 7)));
+inline RowRef RowBuffer::ref() { return RowRef(this); }
+
+// --- value access (the caller picks the accessor that fits the column type)
+inline bool isNull(ConstRowRef r, const ColumnDef& c) {
+  return r.cols ? r.cols[c.index].isNull(r.id) : r.buf->nulls[c.index] != 0;
 }
-int64_t readInt(ConstRowRef r, const ColumnDef& c);         // integer types and boolean
-inline double readDouble(ConstRowRef r, const ColumnDef& c) { double d; std::memcpy(&d, r.fixed + c.offset, 8); return d; }
-inline int64_t readRaw64(ConstRowRef r, const ColumnDef& c) { int64_t v; std::memcpy(&v, r.fixed + c.offset, 8); return v; }
-inline std::string_view readStr(ConstRowRef r, const ColumnDef& c) { return r.strs[c.strIndex].view(); }
+// Null drops the value; not Null gives the row a value (0 or empty until written).
+void setNullBit(RowRef r, const ColumnDef& c, bool null);
+// Integer types and boolean (0 when Null).
+inline int64_t readInt(ConstRowRef r, const ColumnDef& c) { return r.cols ? r.cols[c.index].getInt(r.id) : r.buf->vals[c.index]; }
+// Money and large integers; for floats and dates the bits of the double.
+inline int64_t readRaw64(ConstRowRef r, const ColumnDef& c) { return readInt(r, c); }
+inline double readDouble(ConstRowRef r, const ColumnDef& c) { return std::bit_cast<double>(readInt(r, c)); }
+// Valid until the column is next written.
+inline std::string_view readStr(ConstRowRef r, const ColumnDef& c) {
+  return r.cols ? r.cols[c.index].getText(r.id) : std::string_view(r.buf->strs[c.index]);
+}
 void writeInt(RowRef r, const ColumnDef& c, int64_t v);
-inline void writeDouble(RowRef r, const ColumnDef& c, double v) { std::memcpy(r.fixed + c.offset, &v, 8); }
-inline void writeRaw64(RowRef r, const ColumnDef& c, int64_t v) { std::memcpy(r.fixed + c.offset, &v, 8); }
+inline void writeRaw64(RowRef r, const ColumnDef& c, int64_t v) { writeInt(r, c, v); }
+inline void writeDouble(RowRef r, const ColumnDef& c, double v) { writeInt(r, c, std::bit_cast<int64_t>(v)); }
+void writeStr(RowRef r, const ColumnDef& c, std::string_view s);
 
 // A field name the lists ("A;B:D") and filters ("[A]") can name: not empty,
 // at most 255 bytes, no ';', ':', '[', ']' or control characters, no space
@@ -136,28 +197,16 @@ int compareColumn(ConstRowRef a, ConstRowRef b, const ColumnDef& c, bool caseIns
 // True when the column holds the same value (and null-ness) in both rows.
 bool sameValue(ConstRowRef a, ConstRowRef b, const ColumnDef& c);
 
-// An edit buffer: one detached row.
-struct RowBuffer {
-  std::vector<uint8_t> fixed;
-  std::vector<TextCell> strs;
-  RowRef ref() { return {fixed.data(), strs.data()}; }
-};
-
 class RowStore {
 public:
   std::vector<ColumnDef> columns;
-  uint32_t nullBytes = 0;
-  uint32_t fixedSize = 0;  // including the null bitmap
-  uint32_t strCount = 0;
+  std::vector<ColumnData> data;  // the values, one per column
 
-  // Rows.
-  std::vector<uint8_t> fixed;
-  std::vector<TextCell> strs;
-  std::vector<uint8_t> status;  // TUpdateStatus or StatusDead
-  std::vector<int32_t> orig;    // original values of a changed row (index into the block below) or -1
-  // Original values of changed rows, for cancel-all-updates.
-  std::vector<uint8_t> origFixed;
-  std::vector<TextCell> origStrs;
+  std::vector<uint8_t> status;  // TUpdateStatus or StatusDead, one per row
+  // Original values of changed rows, for cancel-all-updates: row id -> its
+  // copy in origData.
+  std::unordered_map<uint32_t, uint32_t> origSlot;
+  std::vector<ColumnData> origData;
 
   bool logChanges = false;
   int64_t changeNumber = 0;
@@ -168,20 +217,22 @@ public:
 
   uint32_t rowCount() const { return static_cast<uint32_t>(status.size()); }
   bool isLive(uint32_t id) const { return id < status.size() && status[id] != StatusDead; }
-  RowRef row(uint32_t id) { return {fixed.data() + static_cast<size_t>(id) * fixedSize, strs.data() + static_cast<size_t>(id) * strCount}; }
-  ConstRowRef row(uint32_t id) const { return {fixed.data() + static_cast<size_t>(id) * fixedSize, strs.data() + static_cast<size_t>(id) * strCount}; }
+  RowRef row(uint32_t id) { return {data.data(), id}; }
+  ConstRowRef row(uint32_t id) const { return {data.data(), id}; }
 
   // Column by name ignoring case, -1 when there is none.
   int findColumn(std::string_view name) const;
   // Appends a column; only while the table has no rows.
   void addColumn(std::string name, TFieldType type, TFieldKind kind, int size);
-  // Computes offsets of all columns.
+  // Numbers the columns and gives each its storage.
   void layout();
 
   void initBuffer(RowBuffer& b) const;           // all values null
   void copyToBuffer(uint32_t id, RowBuffer& b) const;
   void copyFromBuffer(const RowBuffer& b, uint32_t id);
   uint32_t appendRow();                         // a new row, all null, status unmodified
+  // Drops the values of a row that is gone for good.
+  void releaseRow(uint32_t id);
   void clearRows();
   // Remembers the current values of a row before its first change.
   void saveOriginal(uint32_t id);

@@ -1,6 +1,7 @@
 #include "store/TCustomMemTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -190,15 +191,13 @@ bool assignValue(RowRef r, const ColumnDef& c, const Variant& v) {
   if (v.isNull()) {
     if (isNull(r, c)) return false;
     setNullBit(r, c, true);
-    if (c.strIndex >= 0) r.strs[c.strIndex].clear();
-    else std::memset(r.fixed + c.offset, 0, fixedWidth(c.type));
     return true;
   }
   const bool wasNull = isNull(r, c);
   switch (c.type) {
   case ftFloat: case ftDate: case ftTime: case ftDateTime: {
     const double d = isDateType(c.type) ? v.asDateTime().days() : v.asFloat();
-    if (!wasNull && std::memcmp(r.fixed + c.offset, &d, 8) == 0) return false;
+    if (!wasNull && readRaw64(r, c) == std::bit_cast<int64_t>(d)) return false;
     writeDouble(r, c, d);
     break;
   }
@@ -221,8 +220,8 @@ bool assignValue(RowRef r, const ColumnDef& c, const Variant& v) {
     }
     s = tmp;
     if ((c.type == ftString || c.type == ftWideString) && c.size > 0) s = Utf8Prefix(s, static_cast<size_t>(c.size));
-    if (!wasNull && r.strs[c.strIndex] == s) return false;
-    r.strs[c.strIndex].assign(s.data(), s.size());
+    if (!wasNull && readStr(r, c) == s) return false;
+    writeStr(r, c, s);
     break;
   }
   default: {
@@ -1427,7 +1426,7 @@ void TCustomMemTable::Delete() {
     s.status[id] = usDeleted;
   } else {
     s.status[id] = StatusDead;
-    for (uint32_t i = 0; i < s.strCount; ++i) s.strs[static_cast<size_t>(id) * s.strCount + i].clear();
+    s.releaseRow(id);
   }
   ++s.changeNumber;
   notifyStore(id, nullptr, true);

@@ -18,7 +18,8 @@ namespace tonvel::Internal {
 
 class TableFormat {
 public:
-  static constexpr uint16_t Version = 1;
+  static constexpr uint16_t Version = 2;      // written: column by column
+  static constexpr uint16_t RowVersion = 1;   // still read: row by row
   // Live rows of the store (deleted ones left out) in row-id order.
   static std::vector<uint8_t> write(const RowStore& store);
   // The rows may take at most MemoryPerByte bytes of memory per byte of
@@ -29,5 +30,10 @@ public:
 };
 
 uint32_t crc32(std::span<const uint8_t> bytes);
+// CRC-32C; with the processor's instruction where there is one, unless told not to.
+uint32_t crc32c(std::span<const uint8_t> bytes, bool useInstruction = true);
+// The checksum a block ends with, for the block before it: CRC-32 in the
+// row layout (version 1), CRC-32C in the column layout.
+uint32_t blockChecksum(std::span<const uint8_t> block);
 
 } // namespace tonvel::Internal

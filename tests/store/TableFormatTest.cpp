@@ -114,22 +114,56 @@ TEST_F(Storage, EveryTypeRoundTripsPlain) {
 }
 
 // Files already on customers' disks: these exact bytes (Cis, Naz, Cena; one
-// full row, one with Naz and Cena Null) must keep loading, and the same
-// table must be written back to the same bytes.
-TEST(StorageFormat, KnownFileLoadsAndIsWrittenBackUnchanged) {
-  const std::vector<uint8_t> known = {
+// full row, one with Naz and Cena Null) must keep loading, in the older
+// row-by-row layout and in the column-by-column one written now; the table
+// is written in the current layout, to the same bytes every time.
+TEST(StorageFormat, KnownFilesOfBothLayoutsLoadAndAreWrittenInTheCurrentOne) {
+  const std::vector<uint8_t> rowLayout = {
       0x54, 0x56, 0x54, 0x42, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
       0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x43, 0x69, 0x73, 0x04, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x03, 0x4E, 0x61, 0x7A, 0x01, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x04, 0x43,
       0x65, 0x6E, 0x61, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05,
       0x00, 0x00, 0x00, 0x42, 0x61, 0x72, 0x76, 0x61, 0x48, 0xE8, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
       0x06, 0x02, 0x00, 0x00, 0x00, 0xDF, 0xD4, 0x55, 0x19};
-  TMemTable u;
-  u.LoadFromBytes(known);
-  EXPECT_EQ(Dump(u), (std::vector<std::string>{"Cis=1", "Naz='Barva'", "Cena=12.5", "Cis=2", "Naz=<null>",
-                                               "Cena=<null>"}));
-  EXPECT_EQ(u.FieldByName("Naz").Size(), 30);
-  EXPECT_EQ(u.SaveToBytes(), known);
+  // Cis: every row, 1 byte each; Naz: rows 0b01, 6 bytes of texts; Cena:
+  // rows 0b01, 4 bytes each.
+  const std::vector<uint8_t> columnLayout = {
+      0x54, 0x56, 0x54, 0x42, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+      0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x43, 0x69, 0x73, 0x04, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x03, 0x4E, 0x61, 0x7A, 0x01, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x00, 0x04, 0x43,
+      0x65, 0x6E, 0x61, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x02, 0x02, 0x01,
+      0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x42, 0x61, 0x72, 0x76, 0x61, 0x02, 0x01,
+      0x04, 0x48, 0xE8, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x89, 0xD7, 0x65, 0x5E};
+  for (const auto* known : {&rowLayout, &columnLayout}) {
+    SCOPED_TRACE(known == &rowLayout ? "row layout" : "column layout");
+    TMemTable u;
+    u.LoadFromBytes(*known);
+    EXPECT_EQ(Dump(u), (std::vector<std::string>{"Cis=1", "Naz='Barva'", "Cena=12.5", "Cis=2", "Naz=<null>",
+                                                 "Cena=<null>"}));
+    EXPECT_EQ(u.FieldByName("Naz").Size(), 30);
+    EXPECT_EQ(u.SaveToBytes(), columnLayout);
+  }
+}
+
+// The checksums against the standard check value of each, on both ways of
+// computing CRC-32C, and the block's layout choosing which one it ends with.
+TEST(StorageFormat, ChecksumsGiveTheStandardCheckValues) {
+  const std::string_view check = "123456789";
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(check.data()), check.size());
+  EXPECT_EQ(Internal::crc32(bytes), 0xCBF43926u);
+  EXPECT_EQ(Internal::crc32c(bytes), 0xE3069283u);
+  EXPECT_EQ(Internal::crc32c(bytes, false), 0xE3069283u);
+  std::mt19937 rng(3);
+  std::vector<uint8_t> random(100003);
+  for (auto& b : random) b = static_cast<uint8_t>(rng());
+  for (size_t n : {0, 1, 7, 8, 9, 63, 767, 768, 769, 1000, 4101, 100003}) {
+    SCOPED_TRACE(n);
+    const auto part = std::span<const uint8_t>(random).first(n);
+    EXPECT_EQ(Internal::crc32c(part), Internal::crc32c(part, false));
+  }
+  std::vector<uint8_t> rowLayout = {'T', 'V', 'T', 'B', 1, 0}, columnLayout = {'T', 'V', 'T', 'B', 2, 0};
+  EXPECT_EQ(Internal::blockChecksum(rowLayout), Internal::crc32(rowLayout));
+  EXPECT_EQ(Internal::blockChecksum(columnLayout), Internal::crc32c(columnLayout));
 }
 
 // Tables without rows, and rows whose every value is Null, survive a round trip.
@@ -293,12 +327,12 @@ TEST_F(Storage, ForeignAndEmptyDataIsRefusedWithAClearMessage) {
   }
   ExpectRefused({});
   std::vector<uint8_t> v = t.SaveToBytes();
-  v[4] = 2;
+  v[4] = 3;
   try {
     u.LoadFromBytes(v);
     FAIL();
   } catch (const ETableFormatError& e) {
-    EXPECT_STREQ(e.what(), "Unsupported table format version 2");
+    EXPECT_STREQ(e.what(), "Unsupported table format version 3");
   }
 }
 
@@ -355,7 +389,7 @@ TEST_F(Storage, StructurallyDamagedDataWithAValidChecksumNeverCrashes) {
     const int flips = 1 + static_cast<int>(rng() % 4);
     for (int k = 0; k < flips; ++k) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
     if (rng() % 4 == 0) bad.resize(rng() % bad.size());
-    const uint32_t crc = Internal::crc32(bad);
+    const uint32_t crc = Internal::blockChecksum(bad);
     for (int b = 0; b < 4; ++b) bad.push_back(static_cast<uint8_t>(crc >> (8 * b)));
     TMemTable u;
     try {
@@ -369,10 +403,12 @@ TEST_F(Storage, StructurallyDamagedDataWithAValidChecksumNeverCrashes) {
 }
 
 // A block in the storage format made by hand: `fields` as (name, type,
-// kind), then `rows` rows of Nulls only (each just its null bitmap).
+// kind), then `rows` rows of Nulls only: in the row layout (version 1) each
+// row just its null bitmap, in the column layout (version 2) one "no
+// values" byte per stored field.
 std::vector<uint8_t> NullRowsBlock(const std::vector<std::tuple<std::string, TFieldType, TFieldKind>>& fields,
-                                   uint32_t rows) {
-  std::vector<uint8_t> b = {'T', 'V', 'T', 'B', 1, 0, 0, 0};
+                                   uint32_t rows, uint8_t version = 1) {
+  std::vector<uint8_t> b = {'T', 'V', 'T', 'B', version, 0, 0, 0};
   auto le = [&](uint64_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
@@ -389,13 +425,14 @@ std::vector<uint8_t> NullRowsBlock(const std::vector<std::tuple<std::string, TFi
     b.push_back(0);
     stored += kind != fkCalculated;
   }
+  if (version == 2) b.insert(b.end(), stored, 0);
   const size_t nullBytes = (stored + 7) / 8;
-  for (uint32_t r = 0; r < rows; ++r)
+  for (uint32_t r = 0; r < rows && version == 1; ++r)
     for (size_t i = 0; i < nullBytes; ++i) {
       const size_t bitsHere = std::min<size_t>(8, stored - 8 * i);
       b.push_back(static_cast<uint8_t>((1u << bitsHere) - 1));
     }
-  le(Internal::crc32(b), 4);
+  le(Internal::blockChecksum(b), 4);
   return b;
 }
 
@@ -409,8 +446,9 @@ std::string LoadError(std::span<const uint8_t> bytes, TDataSource source) {
   return "loaded";
 }
 
-// Rows cost memory for every field while the data may hold only their null
-// bits: a small block must not make the reader claim gigabytes.
+// Null values take no memory, but every row takes a little while the data
+// may hold nothing of it: a small block must not make the reader claim
+// gigabytes.
 TEST_F(Storage, RowsClaimingFarMoreMemoryThanTheDataJustifiesAreRefused) {
   std::vector<std::tuple<std::string, TFieldType, TFieldKind>> calculated = {{"Cis", ftInteger, fkData}};
   for (int i = 0; i < 2000; ++i) calculated.emplace_back("Calc" + std::to_string(i), ftString, fkCalculated);
@@ -423,11 +461,13 @@ TEST_F(Storage, RowsClaimingFarMoreMemoryThanTheDataJustifiesAreRefused) {
     const char* error;
   };
   const Case cases[] = {
-      {"calculated strings, own data", NullRowsBlock(calculated, 30000), TDataSource::dsOwn, "need more memory"},
+      {"calculated strings, own data", NullRowsBlock(calculated, 30000), TDataSource::dsOwn, "loaded"},
       {"calculated strings from outside", NullRowsBlock(calculated, 30000), TDataSource::dsOutside,
        "'Calc0' is a calculated field"},
-      {"stored strings all Null", NullRowsBlock(strings, 4000), TDataSource::dsOwn, "need more memory"},
-      {"a few calculated rows, own data", NullRowsBlock(calculated, 10), TDataSource::dsOwn, "loaded"},
+      {"stored strings all Null", NullRowsBlock(strings, 4000), TDataSource::dsOwn, "loaded"},
+      {"column layout, 2^28 rows in a few bytes", NullRowsBlock(strings, 1u << 28, 2), TDataSource::dsOwn,
+       "need more memory"},
+      {"column layout, calculated rows", NullRowsBlock(calculated, 30000, 2), TDataSource::dsOwn, "loaded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

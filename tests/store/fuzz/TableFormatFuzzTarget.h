@@ -21,7 +21,7 @@ inline void LoadAnyTableBytes(const uint8_t* data, size_t size) {
   if (size == 0) return;
   std::vector<uint8_t> block(data + 1, data + size);
   if (data[0] & 1) {
-    const uint32_t crc = Internal::crc32(block);
+    const uint32_t crc = Internal::blockChecksum(block);
     for (int b = 0; b < 4; ++b) block.push_back(static_cast<uint8_t>(crc >> (8 * b)));
   }
   TCustomMemTable t;
