@@ -301,7 +301,7 @@ private:
   void ensureView() const;
   std::pair<size_t, size_t> lookupRange(const std::vector<Internal::CompiledKeyPart>& key) const;
   void rebuildView() const;
-  void sortView() const;
+  void sortRows(std::vector<uint32_t>& rows) const;
   void setPos(int64_t pos);
   void positionedOnRow(bool scrolled);
   void runCalc(uint32_t row);

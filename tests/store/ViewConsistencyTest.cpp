@@ -120,6 +120,7 @@ TEST(ViewConsistency, SortedViewsEqualRowByRowViews) {
     live.push_back(std::make_unique<TCustomMemTable>());
     live.back()->CloneCursor(t);
     live.back()->SetIndexFieldNames(index);
+    live.back()->First();  // a built view, kept in order row by row from here
   }
   std::mt19937 rng(99);
   auto maybe = [&](TField& f, auto set) {
@@ -142,6 +143,68 @@ TEST(ViewConsistency, SortedViewsEqualRowByRowViews) {
     fresh.CloneCursor(t);
     fresh.SetIndexFieldNames(indexes[i]);
     EXPECT_EQ(Order(*live[i]), Order(fresh)) << indexes[i];
+  }
+}
+
+// Large views sort in passes over packed keys; each case sets the edges of
+// that packing against the order rows taken one by one get: Nulls beside
+// full 64-bit ranges, doubles that are whole numbers (dates) and ones that
+// are not, texts that end at or near a chunk border, share long prefixes or
+// hold zero bytes, and fields whose rows all hold the same value.
+TEST(ViewConsistency, LargeSortedViewsEqualRowByRowViews) {
+  const std::string longText(40, 'x');
+  const std::vector<std::string> texts = {"", std::string("a\0", 2), "a", "abcdefg", "abcdefgh", "abcdefg\x01",
+                                          "abcdefghijklmn", "abcdefghijklmno", longText, longText + "y", longText + "x",
+                                          "Žába", "žába", "ZABA", "\xff"};
+  const int64_t larges[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, INT64_MAX - 1, INT64_MAX};
+  const double floats[] = {-0.0, 0.0, -1.5, 1e300, -1e300, 2.25, 3.0, -7.0};
+  struct Case {
+    const char* index;
+    bool wholeDates;  // dates without a time of day
+  };
+  const Case cases[] = {
+      {"L;ID:D", true},        {"L:D;S", true},     {"D;I;S:D", true},     {"D:D;L", false}, {"F;S:N;I:D", true},
+      {"S;L:D", true},         {"S:DN;F:D;D", false}, {"K;I", true},       {"K:D;S;K", true}, {"C;D:D;S:N", false},
+  };
+  for (const Case& c : cases) {
+    TCustomMemTable t;
+    t.CreateField(ftAutoInc, "ID");
+    t.CreateField(ftLargeint, "L");
+    t.CreateField(ftFloat, "F");
+    t.CreateField(ftDateTime, "D");
+    t.CreateField(ftMemo, "S");
+    t.CreateField(ftInteger, "I");
+    t.CreateField(ftInteger, "K");  // the same value in every row
+    t.CreateField(ftCurrency, "C");
+    t.Open();
+    TCustomMemTable live;
+    live.CloneCursor(t);
+    live.SetIndexFieldNames(c.index);
+    live.First();  // a built view, kept in order row by row from here
+    std::mt19937 rng(5);
+    auto maybe = [&](TField& f, auto set) {
+      if (rng() % 8 == 0) f.Clear();
+      else set(f);
+    };
+    for (int i = 0; i < 2500; ++i) {
+      t.Append();
+      maybe(t.FieldByName("L"), [&](TField& f) { f.SetAsLargeInt(larges[rng() % std::size(larges)]); });
+      maybe(t.FieldByName("F"), [&](TField& f) { f.SetAsFloat(floats[rng() % std::size(floats)]); });
+      maybe(t.FieldByName("D"), [&](TField& f) {
+        DateTime d = DateTime::encode(2025, 1, 1).addDays(static_cast<int>(rng() % 600) - 300);
+        if (!c.wholeDates) d = DateTime::fromDays(d.days() + static_cast<double>(rng() % 4) / 8);
+        f.SetAsDateTime(d);
+      });
+      maybe(t.FieldByName("S"), [&](TField& f) { f.SetAsString(texts[rng() % texts.size()]); });
+      t.FieldByName("I").SetAsInteger(static_cast<int>(rng() % 3000) - 1500);
+      t.FieldByName("K").SetAsInteger(7);
+      t.FieldByName("C").SetAsCurrency(Currency::fromRaw(static_cast<int64_t>(rng() % 50) - 25));
+      t.Post();
+    }
+    TCustomMemTable fresh;
+    fresh.CloneCursor(t);
+    fresh.SetIndexFieldNames(c.index);
+    EXPECT_EQ(Order(live), Order(fresh)) << c.index;
   }
 }
 
