@@ -91,10 +91,15 @@ uint32_t crc32(std::span<const uint8_t> bytes) {
   return static_cast<uint32_t>(c);
 }
 
-std::vector<uint8_t> TableFormat::write(const RowStore& s) {
+std::vector<uint8_t> TableFormat::write(const RowStore& s, const std::vector<uint32_t>* rows) {
   Writer w;
-  uint32_t live = 0;
-  for (uint32_t id = 0; id < s.rowCount(); ++id) live += s.status[id] != StatusDead && s.status[id] != usDeleted;
+  std::vector<uint32_t> all;
+  if (!rows) {
+    for (uint32_t id = 0; id < s.rowCount(); ++id)
+      if (s.status[id] != StatusDead && s.status[id] != usDeleted) all.push_back(id);
+    rows = &all;
+  }
+  const auto live = static_cast<uint32_t>(rows->size());
   w.bytes(Magic, 4);
   w.u16(Version);
   w.u16(0);
@@ -114,8 +119,7 @@ std::vector<uint8_t> TableFormat::write(const RowStore& s) {
   const size_t nullBytes = (cols.size() + 7) / 8;
   // The exact size first, then every row written straight into its place.
   size_t rowBytes = 0;
-  for (uint32_t id = 0; id < s.rowCount(); ++id) {
-    if (s.status[id] == StatusDead || s.status[id] == usDeleted) continue;
+  for (const uint32_t id : *rows) {
     const ConstRowRef r = s.row(id);
     rowBytes += nullBytes;
     for (const ColumnDef* c : cols)
@@ -124,8 +128,7 @@ std::vector<uint8_t> TableFormat::write(const RowStore& s) {
   const size_t headerBytes = w.out.size();
   w.out.resize(headerBytes + rowBytes);
   uint8_t* p = w.out.data() + headerBytes;
-  for (uint32_t id = 0; id < s.rowCount(); ++id) {
-    if (s.status[id] == StatusDead || s.status[id] == usDeleted) continue;
+  for (const uint32_t id : *rows) {
     const ConstRowRef r = s.row(id);
     uint8_t* bits = p;
     std::memset(bits, 0, nullBytes);

@@ -19,8 +19,9 @@ namespace tonvel::Internal {
 class TableFormat {
 public:
   static constexpr uint16_t Version = 1;
-  // Live rows of the store (deleted ones left out) in row-id order.
-  static std::vector<uint8_t> write(const RowStore& store);
+  // Live rows of the store (deleted ones left out) in row-id order, or the
+  // given rows in their order.
+  static std::vector<uint8_t> write(const RowStore& store, const std::vector<uint32_t>* rows = nullptr);
   // The rows may take at most MemoryPerByte bytes of memory per byte of
   // data (plus MemoryAllowance), whatever their count claims.
   static constexpr size_t MemoryPerByte = 64;
