@@ -1839,6 +1839,17 @@ std::vector<uint8_t> TCustomMemTable::SaveToBytes() const {
   return TableFormat::write(*store_);
 }
 
+std::vector<uint8_t> TCustomMemTable::SaveToBytesInIndexOrder() const {
+  if (store_->columns.empty()) throw EMemTableError("Cannot save a table without fields");
+  const RowStore& s = *store_;
+  std::vector<uint32_t> rows;
+  rows.reserve(s.rowCount());
+  for (uint32_t id = 0; id < s.rowCount(); ++id)
+    if (s.status[id] != StatusDead && s.status[id] != usDeleted) rows.push_back(id);
+  if (!index_.empty()) sortRows(rows);
+  return TableFormat::write(s, &rows);
+}
+
 void TCustomMemTable::LoadFromBytes(std::span<const uint8_t> bytes, TDataSource source) {
   std::shared_ptr<RowStore> loaded = TableFormat::read(bytes, source);
   if (IsEditMode()) Cancel();
