@@ -911,10 +911,23 @@ void TCustomMemTable::sortRows(std::vector<uint32_t>& rows) const {
   }
   for (const auto& [slot, at] : foldedAt) textOf[slot] = std::string_view(folded.data() + at, textOf[slot].size());
 
+  // The first chunks of every text side by side (one cache line for up to
+  // 56 bytes): a group going deeper into its texts then finds each row's
+  // next chunk where the last one was, instead of in the text's own block.
+  size_t K = 0;
+  for (size_t slot = 0; slot < n * T; ++slot) K = std::max(K, textOf[slot].size() / 7 + 1);
+  K = std::min<size_t>(K, 8);
+  std::vector<uint64_t> chunks(n * T * K);
+  for (size_t slot = 0; slot < n * T; ++slot) {
+    if (textNull[slot]) continue;  // all zero: Null
+    for (size_t c = 0; c < K; ++c) chunks[slot * K + c] = textChunk(textOf[slot], c);
+  }
+
   const auto wordAt = [&](uint32_t pos, KeyCursor k) -> uint64_t {
     const KeySegment& seg = segments[k.segment];
     if (seg.text < 0) return words[static_cast<size_t>(pos) * W + seg.first + k.word];
     const size_t slot = static_cast<size_t>(pos) * T + static_cast<size_t>(seg.text);
+    if (k.word < K) return chunks[slot * K + k.word] ^ seg.flip;
     return (textNull[slot] ? 0 : textChunk(textOf[slot], k.word)) ^ seg.flip;
   };
   // The cursor after a word all entries of a group share, or no cursor

@@ -152,7 +152,7 @@ TEST(ViewConsistency, SortedViewsEqualRowByRowViews) {
 // are not, texts that end at or near a chunk border, share long prefixes or
 // hold zero bytes, and fields whose rows all hold the same value.
 TEST(ViewConsistency, LargeSortedViewsEqualRowByRowViews) {
-  const std::string longText(40, 'x');
+  const std::string longText(60, 'x');  // past the chunks kept side by side
   const std::vector<std::string> texts = {"", std::string("a\0", 2), "a", "abcdefg", "abcdefgh", "abcdefg\x01",
                                           "abcdefghijklmn", "abcdefghijklmno", longText, longText + "y", longText + "x",
                                           "Žába", "žába", "ZABA", "\xff"};
