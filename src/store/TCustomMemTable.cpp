@@ -636,10 +636,15 @@ constexpr uint64_t TextGoesOn = 9;
 uint64_t textChunk(std::string_view s, size_t chunk) {
   const size_t from = chunk * 7;
   const size_t left = s.size() - std::min(s.size(), from);
-  const size_t n = std::min<size_t>(left, 7);
+  if (left > 7) {  // eight bytes readable: the seven wanted ones in one load
+    uint64_t v;
+    std::memcpy(&v, s.data() + from, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return (v & ~0xFFull) | TextGoesOn;
+  }
   uint64_t v = 0;
-  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[from + i])) << (56 - 8 * i);
-  return v | (left > 7 ? TextGoesOn : left + 1);
+  for (size_t i = 0; i < left; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[from + i])) << (56 - 8 * i);
+  return v | (left + 1);
 }
 
 // One packed non-text index field.
@@ -920,7 +925,8 @@ void TCustomMemTable::sortRows(std::vector<uint32_t>& rows) const {
   std::vector<uint64_t> chunks(n * T * K);
   for (size_t slot = 0; slot < n * T; ++slot) {
     if (textNull[slot]) continue;  // all zero: Null
-    for (size_t c = 0; c < K; ++c) chunks[slot * K + c] = textChunk(textOf[slot], c);
+    const size_t own = std::min(K, textOf[slot].size() / 7 + 1);  // chunks past its end are never read
+    for (size_t c = 0; c < own; ++c) chunks[slot * K + c] = textChunk(textOf[slot], c);
   }
 
   const auto wordAt = [&](uint32_t pos, KeyCursor k) -> uint64_t {
