@@ -765,8 +765,49 @@ void TCustomMemTable::sortRows(std::vector<uint32_t>& rows) const {
   if (n < 2) return;
   const RowStore& s = *store_;
   {
+    // Already in order? The leading non-text fields of each row are compared
+    // as images with the row before; only a tie on all of them compares the
+    // rest of the key.
+    struct Lead {
+      const ColumnDef* col;
+      KeyShape shape;
+      uint64_t flip;
+      uint64_t prev = 0;  // image in the row before, 0 for Null
+      bool prevNull = false;
+    };
+    std::vector<Lead> lead;
+    for (const KeyPart& k : index_) {
+      const ColumnDef& c = s.columns[static_cast<size_t>(k.col)];
+      const KeyShape shape = keyShape(c.type);
+      if (shape == KeyShape::Text) break;
+      lead.push_back({&c, shape, k.desc ? ~0ull : 0});
+    }
+    const bool wholeKey = lead.size() == index_.size();
     bool ordered = true;
-    for (size_t r = 1; r < n && ordered; ++r) ordered = !lessRows(rows[r], rows[r - 1]);
+    for (size_t r = 0; r < n && ordered; ++r) {
+      const ConstRowRef row = s.row(rows[r]);
+      int cmp = 0;
+      for (Lead& f : lead) {
+        const bool null = isNull(row, *f.col);
+        uint64_t image = 0;
+        if (!null) {
+          switch (f.shape) {
+          case KeyShape::Narrow: image = static_cast<uint64_t>(readInt(row, *f.col)) ^ SignBit; break;
+          case KeyShape::Double: image = doubleImage(readDouble(row, *f.col)); break;
+          default: image = static_cast<uint64_t>(readRaw64(row, *f.col)) ^ SignBit; break;
+          }
+          image ^= f.flip;
+        }
+        if (cmp == 0 && (null != f.prevNull || image != f.prev)) {
+          // Null sorts first (last when descending), whatever the image.
+          const bool less = null != f.prevNull ? null != (f.flip != 0) : image < f.prev;
+          cmp = less ? -1 : 1;
+        }
+        f.prev = image;
+        f.prevNull = null;
+      }
+      if (r > 0) ordered = cmp > 0 || (cmp == 0 && (wholeKey || !lessRows(rows[r], rows[r - 1])));
+    }
     if (ordered) return;
   }
 
