@@ -76,6 +76,12 @@ SqliteDb deserialize(const Bytes& bytes) {
   return db;
 }
 
+// A file of the same rows in the order they were generated, which opening
+// has to sort.
+std::string unsortedFile(std::string_view fileName) {
+  return TDataTables::TableFileName(fileName) + ".unsorted";
+}
+
 // Everything the benchmarks share, built once.
 struct Catalogue {
   std::filesystem::path home;
@@ -96,7 +102,14 @@ struct Catalogue {
       TMemTable t;
       s.Build(t);
       GenerateTable(t, s.FileName, RowCountOf(s.FileName, Products), Products);
-      SaveTableFile(t, TDataTables::TableFileName(s.FileName), s.Password());
+      // Files as the server writes them: rows in the default index's order.
+      {
+        TMemTable view;
+        view.CloneCursor(t);
+        view.SetIndexFieldNames(s.DefaultIndex);
+        WriteFileAtomically(TDataTables::TableFileName(s.FileName), EncryptStream(view.SaveToBytesInIndexOrder(), s.Password()));
+      }
+      if (s.FileName == "ProdSaleItem") SaveTableFile(t, unsortedFile(s.FileName), s.Password());
       SqliteDb db = openMemoryDb();
       CopyToSqlite(t, db.get(), std::string(s.FileName), s.FileName == "Product" ? "Cis" : "");
       if (s.FileName == "ProdSaleItem") Exec(db.get(), "CREATE INDEX ix ON ProdSaleItem (Cis, TypAkce, DatumDo, RID, Qty)");
@@ -196,10 +209,10 @@ void DecryptCatalogue(benchmark::State& state) {
 
 // One table through the whole opening pattern (decrypt, load, default
 // index, first record): where the catalogue's opening time goes.
-void OpenTableOurs(benchmark::State& state, std::string fileName) {
+void OpenTableOurs(benchmark::State& state, std::string fileName, bool sorted) {
   data();
   const TTableSchema& schema = TTableSchema::Get(fileName);
-  const std::string file = TDataTables::TableFileName(fileName);
+  const std::string file = sorted ? TDataTables::TableFileName(fileName) : unsortedFile(fileName);
   for (auto _ : state) {
     TMemTable t;
     OpenTableFile(t, schema, file, schema.Password(), TGridLayout::glNone);
@@ -393,11 +406,13 @@ int main(int argc, char** argv) {
   for (const auto& schema : tonvel::TTableSchema::All())
     if (schema.Origin == tonvel::TTableOrigin::toServer) {
       const std::string name(schema.FileName);
-      bm::RegisterBenchmark(("open_table/" + name).c_str(), [name](bm::State& s) { OpenTableOurs(s, name); })
+      bm::RegisterBenchmark(("open_table/" + name).c_str(), [name](bm::State& s) { OpenTableOurs(s, name, true); })
           ->Unit(bm::kMillisecond);
       bm::RegisterBenchmark(("load_table/" + name).c_str(), [name](bm::State& s) { LoadTableOurs(s, name); })
           ->Unit(bm::kMillisecond);
     }
+  bm::RegisterBenchmark("open_table_unsorted/ProdSaleItem", [](bm::State& s) { OpenTableOurs(s, "ProdSaleItem", false); })
+      ->Unit(bm::kMillisecond);
   pair("offer_filter", [](bm::State& s) { FilterOurs(s, OfferFilter); },
        [](bm::State& s) { FilterSqlite(s, OfferFilter); }, bm::kMillisecond);
   pair("cart_filter", [](bm::State& s) { FilterOurs(s, "Mnoz > 0"); },

@@ -1,6 +1,7 @@
 #include "store/TCustomMemTable.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "store/FilterExpression.h"
 #include "store/RowStore.h"
@@ -600,166 +602,415 @@ Variant TCustomMemTable::columnValue(ConstRowRef row, int col) const {
 
 namespace {
 
-// Sort keys are order-preserving unsigned images of the index fields, so a
-// row compares with another by plain word comparison. Every index field
-// takes one to three words (text: a Null flag and its first 16 bytes, the
-// full text decides a tie); Null is the smallest image of its field. A
-// descending field stores the complement of its words.
+// Sorting a view turns each row's index fields into a string of 64-bit
+// words that compares like the key: the rows are then ordered by word after
+// word, most significant first, each tie group going on to the next word
+// (a radix sort on words). Equal keys keep the view's (row id) order.
+//
+// Non-text fields are packed: each takes only the bits its values in this
+// view span (value - smallest + 1, 0 for Null), so a key of a few integer
+// and date fields usually fits in one word. Texts follow as chunks of seven
+// bytes and a count byte: 0 for Null, 1 + the bytes in the chunk when the
+// text ends in it, 9 when it goes on - a shorter text sorts before a longer
+// one it begins. A descending field stores the complement of its words.
 constexpr uint64_t SignBit = 1ull << 63;
 
 uint64_t doubleImage(double d) {
   if (d == 0) d = 0.0;                                 // -0 sorts with +0
-  if (d != d) d = std::numeric_limits<double>::quiet_NaN();  // one NaN, never the Null image
+  if (d != d) d = std::numeric_limits<double>::quiet_NaN();  // one NaN, above every number
   uint64_t u;
   std::memcpy(&u, &d, 8);
   return (u & SignBit) ? ~u : (u | SignBit);
 }
 
-// Eight bytes from `from` big-endian, zero padded: compares like memcmp.
-uint64_t textPrefix(std::string_view s, size_t from) {
+// Whole numbers held in a double: dates without a time. Their images as
+// integers span far fewer bits than their bit patterns.
+bool isWholeDouble(double d) { return d == std::trunc(d) && std::fabs(d) < 9007199254740992.0; }
+uint64_t wholeImage(double d) { return static_cast<uint64_t>(static_cast<int64_t>(d)) ^ SignBit; }
+
+constexpr uint64_t TextGoesOn = 9;
+
+// The chunk of a text at `chunk` (seven bytes each), see above.
+uint64_t textChunk(std::string_view s, size_t chunk) {
+  const size_t from = chunk * 7;
+  const size_t left = s.size() - std::min(s.size(), from);
+  if (left > 7) {  // eight bytes readable: the seven wanted ones in one load
+    uint64_t v;
+    std::memcpy(&v, s.data() + from, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return (v & ~0xFFull) | TextGoesOn;
+  }
   uint64_t v = 0;
-  const size_t n = s.size() > from ? std::min<size_t>(s.size() - from, 8) : 0;
-  for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[from + i])) << (56 - 8 * i);
-  return v;
+  for (size_t i = 0; i < left; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[from + i])) << (56 - 8 * i);
+  return v | (left + 1);
 }
 
-// A run of index fields compared word by word, optionally ended by a text
-// field whose full value decides when its prefix words tie.
-struct SortStep {
-  uint32_t wordEnd;  // words [previous step's wordEnd, wordEnd)
-  int32_t text;      // text slot or -1
-  bool textDesc;
+// One packed non-text index field.
+struct PackedField {
+  const ColumnDef* col;
+  KeyShape shape;
+  bool whole = false;     // a double column of whole numbers only
+  bool desc = false;
+  bool anyNull = false;
+  bool anyValue = false;
+  uint64_t lo = ~0ull, hi = 0;  // smallest and largest image of the values
+  uint32_t bits = 0;      // width of the code (0: one value only)
+  bool split = false;     // needs 65 bits: a Null flag, then the 64-bit image
 };
 
-struct SortPlan {
-  std::vector<SortStep> steps;
-  uint32_t words = 0;
-  uint32_t texts = 0;
+uint64_t fieldImage(ConstRowRef row, const PackedField& f) {
+  switch (f.shape) {
+  case KeyShape::Narrow: return static_cast<uint64_t>(readInt(row, *f.col)) ^ SignBit;
+  case KeyShape::Double: return f.whole ? wholeImage(readDouble(row, *f.col)) : doubleImage(readDouble(row, *f.col));
+  default: return static_cast<uint64_t>(readRaw64(row, *f.col)) ^ SignBit;
+  }
+}
+
+// Appends `bits` low bits of v to a row's words, most significant first.
+struct BitWriter {
+  uint64_t* w;
+  uint32_t at = 0;  // bits written
+  void put(uint64_t v, uint32_t bits) {
+    if (bits == 0) return;
+    if (bits < 64) v &= (1ull << bits) - 1;
+    const uint32_t word = at / 64, used = at % 64, room = 64 - used;
+    if (bits <= room) {
+      w[word] |= bits == 64 ? v : v << (room - bits);
+    } else {
+      w[word] |= v >> (bits - room);
+      w[word + 1] |= v << (64 - (bits - room));
+    }
+    at += bits;
+  }
+};
+
+// A stretch of the key: packed words of non-text fields, or one text.
+struct KeySegment {
+  uint32_t words = 0;  // packed: the segment's words [first, first + words)
+  uint32_t first = 0;
+  int32_t text = -1;   // text: its slot
+  uint64_t flip = 0;   // text: complement for a descending field
 };
 
 struct SortEntry {
-  uint64_t first;   // the leading key bits, kept inline for the common case
-  uint64_t second;  // the key bits after those in first
-  uint32_t pos;     // position in the unsorted view
+  uint64_t key;  // the word at the current depth
+  uint32_t pos;  // position in the unsorted view
+  uint32_t spare;
 };
+
+// Where the comparison stands inside the key: segment and word (or chunk).
+struct KeyCursor {
+  uint32_t segment;
+  uint32_t word;
+};
+
+bool keyLess(const SortEntry& a, const SortEntry& b) { return a.key != b.key ? a.key < b.key : a.pos < b.pos; }
+
+// Sorts entries by key; entries of equal key stay in the order they came in
+// (that is position order: every pass keeps it).
+void sortByKey(SortEntry* e, size_t n, std::vector<SortEntry>& spare) {
+  if (n < 2) return;
+  if (n <= 24) {
+    for (size_t i = 1; i < n; ++i) {
+      const SortEntry x = e[i];
+      size_t j = i;
+      for (; j > 0 && x.key < e[j - 1].key; --j) e[j] = e[j - 1];
+      e[j] = x;
+    }
+    return;
+  }
+  if (n < 1024) {
+    std::sort(e, e + n, keyLess);
+    return;
+  }
+  // Least significant byte first, skipping bytes every key shares; each
+  // pass is stable.
+  uint64_t differ = 0;
+  for (size_t i = 1; i < n; ++i) differ |= e[i].key ^ e[0].key;
+  if (differ == 0) return;
+  std::vector<std::array<uint32_t, 256>> counts;
+  std::vector<int> passes;
+  for (int b = 0; b < 8; ++b)
+    if ((differ >> (8 * b)) & 0xFF) passes.push_back(b);
+  counts.assign(passes.size(), {});
+  for (size_t i = 0; i < n; ++i)
+    for (size_t p = 0; p < passes.size(); ++p) ++counts[p][(e[i].key >> (8 * passes[p])) & 0xFF];
+  if (spare.size() < n) spare.resize(n);
+  SortEntry* from = e;
+  SortEntry* to = spare.data();
+  for (size_t p = 0; p < passes.size(); ++p) {
+    uint32_t at = 0;
+    for (uint32_t& c : counts[p]) {
+      const uint32_t k = c;
+      c = at;
+      at += k;
+    }
+    const int shift = 8 * passes[p];
+    for (size_t i = 0; i < n; ++i) to[counts[p][(from[i].key >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != e) std::memcpy(e, from, n * sizeof(SortEntry));
+}
 
 } // namespace
 
-// Sorts the view by the index. Text keys ignoring case are folded once per
-// row here; folded UTF-8 compares bytewise in the same order as CompareText.
-// Views that are already in index order (files are written that way) are
-// recognised in one pass and not sorted again.
-void TCustomMemTable::sortView() const {
-  const size_t n = view_.size();
+// Sorts rows (ascending row ids) by the index. Text keys ignoring case are
+// folded once per row here; folded UTF-8 compares bytewise in the same order
+// as CompareText. Rows already in index order (a file written in it) are
+// recognised in one pass and left as they are.
+void TCustomMemTable::sortRows(std::vector<uint32_t>& rows) const {
+  const size_t n = rows.size();
   if (n < 2) return;
   const RowStore& s = *store_;
-
-  SortPlan plan;
-  for (const KeyPart& k : index_) {
-    const KeyShape shape = keyShape(s.columns[static_cast<size_t>(k.col)].type);
-    plan.words += shape == KeyShape::Narrow || shape == KeyShape::Double ? 1 : (shape == KeyShape::Wide ? 2 : 3);
-    if (shape == KeyShape::Text) {
-      plan.steps.push_back({plan.words, static_cast<int32_t>(plan.texts++), k.desc});
-    }
-  }
-  if (plan.steps.empty() || plan.steps.back().wordEnd != plan.words) plan.steps.push_back({plan.words, -1, false});
-  const size_t W = plan.words, T = plan.texts;
-
-  std::vector<uint64_t> words(n * W);
-  std::vector<std::string_view> texts(n * T);
-  // Folded texts go one after another into one buffer; their views are
-  // pointed at it once it has stopped growing.
-  std::string folded;
-  std::vector<std::pair<size_t, size_t>> foldedAt;  // text slot -> offset in folded
-  for (size_t r = 0; r < n; ++r) {
-    const ConstRowRef row = s.row(view_[r]);
-    uint64_t* w = &words[r * W];
-    std::string_view* tx = T ? &texts[r * T] : nullptr;
+  {
+    // Already in order? The leading non-text fields of each row are compared
+    // as images with the row before; only a tie on all of them compares the
+    // rest of the key.
+    struct Lead {
+      const ColumnDef* col;
+      KeyShape shape;
+      uint64_t flip;
+      uint64_t prev = 0;  // image in the row before, 0 for Null
+      bool prevNull = false;
+    };
+    std::vector<Lead> lead;
     for (const KeyPart& k : index_) {
       const ColumnDef& c = s.columns[static_cast<size_t>(k.col)];
-      const bool null = isNull(row, c);
-      const uint64_t flip = k.desc ? ~0ull : 0;
-      switch (keyShape(c.type)) {
-      case KeyShape::Narrow:  // at most 32 bits, signed or unsigned: +2^31+1 keeps 0 for Null
-        *w++ = (null ? 0 : static_cast<uint64_t>(readInt(row, c) + (int64_t{1} << 31) + 1)) ^ flip;
-        break;
-      case KeyShape::Double:
-        *w++ = (null ? 0 : doubleImage(readDouble(row, c))) ^ flip;
-        break;
-      case KeyShape::Wide:
-        *w++ = (null ? 0 : 1) ^ flip;
-        *w++ = (null ? 0 : static_cast<uint64_t>(readRaw64(row, c)) ^ SignBit) ^ flip;
-        break;
-      case KeyShape::Text: {
-        std::string_view v;
+      const KeyShape shape = keyShape(c.type);
+      if (shape == KeyShape::Text) break;
+      lead.push_back({&c, shape, k.desc ? ~0ull : 0});
+    }
+    const bool wholeKey = lead.size() == index_.size();
+    bool ordered = true;
+    for (size_t r = 0; r < n && ordered; ++r) {
+      const ConstRowRef row = s.row(rows[r]);
+      int cmp = 0;
+      for (Lead& f : lead) {
+        const bool null = isNull(row, *f.col);
+        uint64_t image = 0;
         if (!null) {
-          if (k.ci && c.type != ftBlob) {
-            const size_t at = folded.size();
-            appendFolded(folded, readStr(row, c));
-            v = std::string_view(folded).substr(at);
-            foldedAt.emplace_back(static_cast<size_t>(tx - texts.data()), at);
-          } else {
-            v = readStr(row, c);
+          switch (f.shape) {
+          case KeyShape::Narrow: image = static_cast<uint64_t>(readInt(row, *f.col)) ^ SignBit; break;
+          case KeyShape::Double: image = doubleImage(readDouble(row, *f.col)); break;
+          default: image = static_cast<uint64_t>(readRaw64(row, *f.col)) ^ SignBit; break;
           }
+          image ^= f.flip;
         }
-        *w++ = (null ? 0 : 1) ^ flip;
-        *w++ = textPrefix(v, 0) ^ flip;
-        *w++ = textPrefix(v, 8) ^ flip;
-        *tx++ = v;
-        break;
+        if (cmp == 0 && (null != f.prevNull || image != f.prev)) {
+          // Null sorts first (last when descending), whatever the image.
+          const bool less = null != f.prevNull ? null != (f.flip != 0) : image < f.prev;
+          cmp = less ? -1 : 1;
+        }
+        f.prev = image;
+        f.prevNull = null;
       }
-      }
+      if (r > 0) ordered = cmp > 0 || (cmp == 0 && (wholeKey || !lessRows(rows[r], rows[r - 1])));
     }
+    if (ordered) return;
   }
 
-  for (const auto& [slot, at] : foldedAt) texts[slot] = std::string_view(folded).substr(at, texts[slot].size());
-
-  // The inline words: the first two words, or for a leading field with a
-  // Null flag word the flag and the next 127 bits - coarser, never out of
-  // order, so a tie falls back to the full key.
-  const KeyShape firstShape = keyShape(s.columns[static_cast<size_t>(index_[0].col)].type);
-  const bool flagged = firstShape == KeyShape::Wide || firstShape == KeyShape::Text;
-  const uint64_t firstFlip = index_[0].desc ? ~0ull : 0;
-  std::vector<SortEntry> entries(n);
-  for (size_t r = 0; r < n; ++r) {
-    const uint64_t* w = &words[r * W];
-    const uint64_t first = flagged ? ((((w[0] ^ firstFlip) & 1) << 63) | ((w[1] ^ firstFlip) >> 1)) ^ firstFlip : w[0];
-    // The second word goes on where the first stops: the next word, or after
-    // a flagged leading field the bits that follow the 64 the first holds.
-    const uint64_t second = flagged ? ((w[1] & 1) << 63) | (W > 2 ? w[2] >> 1 : 0) : (W > 1 ? w[1] : 0);
-    entries[r] = {first, second, static_cast<uint32_t>(r)};
-  }
-  const uint64_t* wp = words.data();
-  const std::string_view* tp = texts.data();
-  const SortStep* steps = plan.steps.data();
-  const size_t stepCount = plan.steps.size();
-  // Equal keys keep the view's (row id) order.
-  const auto less = [&](const SortEntry& a, const SortEntry& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (a.second != b.second) return a.second < b.second;
-    const uint64_t* ka = wp + a.pos * W;
-    const uint64_t* kb = wp + b.pos * W;
-    // Words already compared inline are skipped; a text step ending among
-    // them still compares its full text below.
-    size_t w = flagged ? 0 : std::min<size_t>(W, 2);
-    for (size_t st = 0; st < stepCount; ++st) {
-      const SortStep& step = steps[st];
-      for (; w < step.wordEnd; ++w)
-        if (ka[w] != kb[w]) return ka[w] < kb[w];
-      if (step.text >= 0) {
-        const int c = tp[a.pos * T + static_cast<size_t>(step.text)].compare(tp[b.pos * T + static_cast<size_t>(step.text)]);
-        if (c != 0) return step.textDesc ? c > 0 : c < 0;
-      }
-    }
-    return a.pos < b.pos;
+  // The key's stretches: runs of packed fields between texts.
+  std::vector<PackedField> packed;
+  struct Stretch {
+    size_t packedFrom, packedTo;  // packed fields [from, to), or a text when equal
+    int32_t text;
+    bool desc;
+    uint32_t firstWord = 0;  // packed: where its words start in a row's words
   };
-  bool ordered = true;
-  for (size_t r = 1; r < n && ordered; ++r) ordered = !less(entries[r], entries[r - 1]);
-  if (ordered) return;
-  std::sort(entries.begin(), entries.end(), less);
+  std::vector<Stretch> stretches;
+  std::vector<std::pair<const ColumnDef*, bool>> textCols;  // column, folded
+  for (const KeyPart& k : index_) {
+    const ColumnDef& c = s.columns[static_cast<size_t>(k.col)];
+    const KeyShape shape = keyShape(c.type);
+    if (shape == KeyShape::Text) {
+      stretches.push_back({packed.size(), packed.size(), static_cast<int32_t>(textCols.size()), k.desc});
+      textCols.emplace_back(&c, k.ci && c.type != ftBlob);
+      continue;
+    }
+    if (stretches.empty() || stretches.back().text >= 0) stretches.push_back({packed.size(), packed.size(), -1, false});
+    PackedField f;
+    f.col = &c;
+    f.shape = shape;
+    f.desc = k.desc;
+    f.whole = shape == KeyShape::Double;
+    packed.push_back(f);
+    stretches.back().packedTo = packed.size();
+  }
+
+  // The value ranges of all packed fields in one pass over the rows; a
+  // double column also as whole numbers while it holds only those.
+  std::vector<uint64_t> wholeLo(packed.size(), ~0ull), wholeHi(packed.size(), 0);
+  for (size_t r = 0; r < n && !packed.empty(); ++r) {
+    const ConstRowRef row = s.row(rows[r]);
+    for (size_t i = 0; i < packed.size(); ++i) {
+      PackedField& f = packed[i];
+      if (isNull(row, *f.col)) {
+        f.anyNull = true;
+        continue;
+      }
+      f.anyValue = true;
+      if (f.shape == KeyShape::Double) {
+        const double d = readDouble(row, *f.col);
+        const uint64_t v = doubleImage(d);
+        f.lo = std::min(f.lo, v);
+        f.hi = std::max(f.hi, v);
+        if (f.whole && (f.whole = isWholeDouble(d))) {
+          const uint64_t w = wholeImage(d);
+          wholeLo[i] = std::min(wholeLo[i], w);
+          wholeHi[i] = std::max(wholeHi[i], w);
+        }
+        continue;
+      }
+      const uint64_t v = fieldImage(row, f);
+      f.lo = std::min(f.lo, v);
+      f.hi = std::max(f.hi, v);
+    }
+  }
+  for (size_t i = 0; i < packed.size(); ++i) {
+    PackedField& f = packed[i];
+    if (!f.anyValue) continue;
+    if (f.whole) {
+      f.lo = wholeLo[i];
+      f.hi = wholeHi[i];
+    }
+    const uint64_t span = f.hi - f.lo;  // codes 0 .. span, +1 with Null
+    if (f.anyNull && span == ~0ull) {
+      f.split = true;
+      f.bits = 64;
+    } else {
+      f.bits = static_cast<uint32_t>(std::bit_width(span + (f.anyNull ? 1 : 0)));
+    }
+  }
+  std::vector<KeySegment> segments;
+  uint32_t W = 0;  // packed words per row
+  for (Stretch& st : stretches) {
+    if (st.text >= 0) {
+      KeySegment seg;
+      seg.text = st.text;
+      seg.flip = st.desc ? ~0ull : 0;
+      segments.push_back(seg);
+      continue;
+    }
+    uint64_t bits = 0;
+    for (size_t i = st.packedFrom; i < st.packedTo; ++i) bits += packed[i].bits + (packed[i].split ? 1 : 0);
+    if (bits == 0) continue;  // every row holds the same values
+    KeySegment seg;
+    seg.first = W;
+    st.firstWord = W;
+    seg.words = static_cast<uint32_t>((bits + 63) / 64);
+    W += seg.words;
+    segments.push_back(seg);
+  }
+  if (segments.empty()) return;  // all keys equal: the view keeps its order
+  const size_t T = textCols.size();
+
+  // Packed words of every row.
+  std::vector<uint64_t> words(n * W);
+  for (size_t r = 0; r < n && W > 0; ++r) {
+    const ConstRowRef row = s.row(rows[r]);
+    for (const Stretch& st : stretches) {
+      if (st.text >= 0) continue;
+      BitWriter out{&words[r * W + st.firstWord]};
+      for (size_t i = st.packedFrom; i < st.packedTo; ++i) {
+        const PackedField& f = packed[i];
+        if (f.bits == 0) continue;
+        const bool null = isNull(row, *f.col);
+        if (f.split) {
+          out.put((null ? 0 : 1) ^ (f.desc ? 1 : 0), 1);
+          out.put((null ? 0 : fieldImage(row, f) - f.lo) ^ (f.desc ? ~0ull : 0), 64);
+          continue;
+        }
+        const uint64_t top = f.hi - f.lo + (f.anyNull ? 1 : 0);
+        uint64_t code = null ? 0 : fieldImage(row, f) - f.lo + (f.anyNull ? 1 : 0);
+        if (f.desc) code = top - code;
+        out.put(code, f.bits);
+      }
+    }
+  }
+
+  // The texts of every row; folded ones one after another in one buffer,
+  // their views pointed at it once it has stopped growing.
+  std::vector<std::string_view> textOf(n * T);
+  std::vector<uint8_t> textNull(n * T);
+  std::string folded;
+  std::vector<std::pair<size_t, size_t>> foldedAt;  // text slot -> offset in folded
+  for (size_t r = 0; r < n && T > 0; ++r) {
+    const ConstRowRef row = s.row(rows[r]);
+    for (size_t t = 0; t < T; ++t) {
+      const auto& [c, fold] = textCols[t];
+      const size_t slot = r * T + t;
+      if (isNull(row, *c)) {
+        textNull[slot] = 1;
+        continue;
+      }
+      if (fold) {
+        const size_t at = folded.size();
+        appendFolded(folded, readStr(row, *c));
+        foldedAt.emplace_back(slot, at);
+        textOf[slot] = std::string_view(folded.data(), folded.size() - at);  // length only, pointer set below
+      } else {
+        textOf[slot] = readStr(row, *c);
+      }
+    }
+  }
+  for (const auto& [slot, at] : foldedAt) textOf[slot] = std::string_view(folded.data() + at, textOf[slot].size());
+
+  // The first chunks of every text side by side (one cache line for up to
+  // 56 bytes): a group going deeper into its texts then finds each row's
+  // next chunk where the last one was, instead of in the text's own block.
+  size_t K = 0;
+  for (size_t slot = 0; slot < n * T; ++slot) K = std::max(K, textOf[slot].size() / 7 + 1);
+  K = std::min<size_t>(K, 8);
+  std::vector<uint64_t> chunks(n * T * K);
+  for (size_t slot = 0; slot < n * T; ++slot) {
+    if (textNull[slot]) continue;  // all zero: Null
+    const size_t own = std::min(K, textOf[slot].size() / 7 + 1);  // chunks past its end are never read
+    for (size_t c = 0; c < own; ++c) chunks[slot * K + c] = textChunk(textOf[slot], c);
+  }
+
+  const auto wordAt = [&](uint32_t pos, KeyCursor k) -> uint64_t {
+    const KeySegment& seg = segments[k.segment];
+    if (seg.text < 0) return words[static_cast<size_t>(pos) * W + seg.first + k.word];
+    const size_t slot = static_cast<size_t>(pos) * T + static_cast<size_t>(seg.text);
+    if (k.word < K) return chunks[slot * K + k.word] ^ seg.flip;
+    return (textNull[slot] ? 0 : textChunk(textOf[slot], k.word)) ^ seg.flip;
+  };
+  // The cursor after a word all entries of a group share, or no cursor
+  // when the key has ended (the group is equal).
+  const auto next = [&](KeyCursor k, uint64_t word) -> std::optional<KeyCursor> {
+    const KeySegment& seg = segments[k.segment];
+    const bool goesOn = seg.text < 0 ? k.word + 1 < seg.words : ((word ^ seg.flip) & 0xFF) == TextGoesOn;
+    if (goesOn) return KeyCursor{k.segment, k.word + 1};
+    if (k.segment + 1 < segments.size()) return KeyCursor{k.segment + 1, 0};
+    return std::nullopt;
+  };
+
+  std::vector<SortEntry> entries(n);
+  for (size_t r = 0; r < n; ++r) entries[r] = {0, static_cast<uint32_t>(r), 0};
+  std::vector<SortEntry> spare;
+  struct Group {
+    size_t from, count;
+    KeyCursor at;
+  };
+  std::vector<Group> todo;
+  todo.push_back({0, n, {0, 0}});
+  while (!todo.empty()) {
+    const Group g = todo.back();
+    todo.pop_back();
+    SortEntry* e = entries.data() + g.from;
+    for (size_t i = 0; i < g.count; ++i) e[i].key = wordAt(e[i].pos, g.at);
+    sortByKey(e, g.count, spare);
+    for (size_t i = 0; i < g.count;) {
+      size_t j = i + 1;
+      while (j < g.count && e[j].key == e[i].key) ++j;
+      if (j - i > 1)
+        if (const auto more = next(g.at, e[i].key)) todo.push_back({g.from + i, j - i, *more});
+      i = j;
+    }
+  }
   std::vector<uint32_t> sorted(n);
-  for (size_t r = 0; r < n; ++r) sorted[r] = view_[entries[r].pos];
-  view_.swap(sorted);
+  for (size_t r = 0; r < n; ++r) sorted[r] = rows[entries[r].pos];
+  rows.swap(sorted);
 }
 
 void TCustomMemTable::ensureView() const {
@@ -775,7 +1026,7 @@ void TCustomMemTable::rebuildView() const {
   view_.reserve(n);
   for (uint32_t id = 0; id < n; ++id)
     if (passes(id)) view_.push_back(id);
-  if (!index_.empty()) sortView();
+  if (!index_.empty()) sortRows(view_);
   viewStale_ = false;
   resync();
 }
@@ -1644,6 +1895,17 @@ void TCustomMemTable::AppendRecords(TCustomMemTable& source) {
 std::vector<uint8_t> TCustomMemTable::SaveToBytes() const {
   if (store_->columns.empty()) throw EMemTableError("Cannot save a table without fields");
   return TableFormat::write(*store_);
+}
+
+std::vector<uint8_t> TCustomMemTable::SaveToBytesInIndexOrder() const {
+  if (store_->columns.empty()) throw EMemTableError("Cannot save a table without fields");
+  const RowStore& s = *store_;
+  std::vector<uint32_t> rows;
+  rows.reserve(s.rowCount());
+  for (uint32_t id = 0; id < s.rowCount(); ++id)
+    if (s.status[id] != StatusDead && s.status[id] != usDeleted) rows.push_back(id);
+  if (!index_.empty()) sortRows(rows);
+  return TableFormat::write(s, &rows);
 }
 
 void TCustomMemTable::LoadFromBytes(std::span<const uint8_t> bytes, TDataSource source) {

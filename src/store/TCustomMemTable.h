@@ -204,6 +204,9 @@ public:
   // --- storage (docs/table-format.md)
   // All rows of the shared store, whatever this cursor's filter or range.
   std::vector<uint8_t> SaveToBytes() const;
+  // The same rows in this cursor's index order (equal keys in insertion
+  // order): loaded again and given the same index, they need no sorting.
+  std::vector<uint8_t> SaveToBytesInIndexOrder() const;
   // Replaces structure and rows; on failure the table keeps what it had.
   // The loaded rows are this cursor's own: clones made before keep the old
   // rows, so clone again after a load. Data from outside (dsOutside) may not
@@ -301,7 +304,7 @@ private:
   void ensureView() const;
   std::pair<size_t, size_t> lookupRange(const std::vector<Internal::CompiledKeyPart>& key) const;
   void rebuildView() const;
-  void sortView() const;
+  void sortRows(std::vector<uint32_t>& rows) const;
   void setPos(int64_t pos);
   void positionedOnRow(bool scrolled);
   void runCalc(uint32_t row);

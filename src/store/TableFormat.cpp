@@ -247,12 +247,13 @@ constexpr uint8_t AllNull = 0, NoNulls = 1, SomeNulls = 2;
 // The current layout: per stored column, which rows have a value, then the
 // values at the column's width, texts as one run of entries. Loading copies
 // these straight into the columns.
-std::vector<uint8_t> TableFormat::write(const RowStore& s) {
+std::vector<uint8_t> TableFormat::write(const RowStore& s, const std::vector<uint32_t>* order) {
   const uint32_t n = s.rowCount();
-  bool all = true;
+  bool all = order == nullptr;
   for (uint32_t id = 0; id < n && all; ++id) all = s.status[id] != StatusDead && s.status[id] != usDeleted;
   std::vector<uint32_t> live;
-  if (!all)
+  if (order) live = *order;
+  else if (!all)
     for (uint32_t id = 0; id < n; ++id)
       if (s.status[id] != StatusDead && s.status[id] != usDeleted) live.push_back(id);
   const uint32_t rows = all ? n : static_cast<uint32_t>(live.size());

@@ -20,8 +20,9 @@ class TableFormat {
 public:
   static constexpr uint16_t Version = 2;      // written: column by column
   static constexpr uint16_t RowVersion = 1;   // still read: row by row
-  // Live rows of the store (deleted ones left out) in row-id order.
-  static std::vector<uint8_t> write(const RowStore& store);
+  // Live rows of the store (deleted ones left out) in row-id order, or the
+  // given rows in their order.
+  static std::vector<uint8_t> write(const RowStore& store, const std::vector<uint32_t>* rows = nullptr);
   // The rows may take at most MemoryPerByte bytes of memory per byte of
   // data (plus MemoryAllowance), whatever their count claims.
   static constexpr size_t MemoryPerByte = 64;

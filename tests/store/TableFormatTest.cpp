@@ -301,6 +301,53 @@ TEST_F(Storage, DeletedRowsAndStatusesAreNotStored) {
   EXPECT_EQ(u.FieldByName("Int").AsInteger(), 1);
 }
 
+// Saved in index order, the rows come back in the view's order, and a view
+// with that index keeps the order equal keys had; a plain save keeps the
+// insertion order; deleted rows are left out either way.
+TEST(StorageFormat, RowsSavedInIndexOrderReloadInTheViewsOrder) {
+  const struct {
+    const char* grp;
+    const char* naz;
+  } rows[] = {{"2", "b"}, {"1", "c"}, {"", "x"}, {"2", "a"}, {"1", "a"}, {"2", "a"}, {"3", "gone"}, {"1", "c"}, {"", "y"}};
+  TMemTable t;
+  t.CreateField(ftAutoInc, "ID");
+  t.CreateField(ftInteger, "Grp");
+  t.CreateField(ftString, "Naz", 10);
+  t.Open();
+  for (const auto& r : rows) {
+    t.Append();
+    if (*r.grp) t.FieldByName("Grp").SetAsInteger(std::stoi(r.grp));
+    t.FieldByName("Naz").SetAsString(r.naz);
+    t.Post();
+  }
+  t.SetLogChanges(true);
+  ASSERT_TRUE(t.Locate("Naz", {Variant("gone")}));
+  t.Delete();
+  auto ids = [](TMemTable& u) {
+    std::vector<int> out;
+    for (u.First(); !u.Eof(); u.Next()) out.push_back(u.FieldByName("ID").AsInteger());
+    return out;
+  };
+  const std::vector<int> inserted = {1, 2, 3, 4, 5, 6, 8, 9};
+  for (const char* index : {"Grp:D;Naz", "Naz", "Grp"}) {
+    t.SetIndexFieldNames(index);
+    const std::vector<int> viewed = ids(t);
+    TMemTable sorted, plain;
+    sorted.LoadFromBytes(t.SaveToBytesInIndexOrder());
+    plain.LoadFromBytes(t.SaveToBytes());
+    EXPECT_EQ(ids(sorted), viewed) << index;
+    EXPECT_EQ(ids(plain), inserted) << index;
+    sorted.SetIndexFieldNames(index);
+    plain.SetIndexFieldNames(index);
+    EXPECT_EQ(ids(sorted), viewed) << index;
+    EXPECT_EQ(ids(plain), viewed) << index;
+  }
+  t.SetIndexFieldNames("");
+  TMemTable unsorted;
+  unsorted.LoadFromBytes(t.SaveToBytesInIndexOrder());
+  EXPECT_EQ(ids(unsorted), inserted);
+}
+
 // --- refusals
 
 void ExpectRefused(std::span<const uint8_t> bytes) {

@@ -120,6 +120,7 @@ TEST(ViewConsistency, SortedViewsEqualRowByRowViews) {
     live.push_back(std::make_unique<TCustomMemTable>());
     live.back()->CloneCursor(t);
     live.back()->SetIndexFieldNames(index);
+    live.back()->First();  // a built view, kept in order row by row from here
   }
   std::mt19937 rng(99);
   auto maybe = [&](TField& f, auto set) {
@@ -142,6 +143,154 @@ TEST(ViewConsistency, SortedViewsEqualRowByRowViews) {
     fresh.CloneCursor(t);
     fresh.SetIndexFieldNames(indexes[i]);
     EXPECT_EQ(Order(*live[i]), Order(fresh)) << indexes[i];
+  }
+}
+
+// Large views sort in passes over packed keys; each case sets the edges of
+// that packing against the order rows taken one by one get: Nulls beside
+// full 64-bit ranges, doubles that are whole numbers (dates) and ones that
+// are not, texts that end at or near a chunk border, share long prefixes or
+// hold zero bytes, and fields whose rows all hold the same value.
+TEST(ViewConsistency, LargeSortedViewsEqualRowByRowViews) {
+  const std::string longText(60, 'x');  // past the chunks kept side by side
+  const std::vector<std::string> texts = {"", std::string("a\0", 2), "a", "abcdefg", "abcdefgh", "abcdefg\x01",
+                                          "abcdefghijklmn", "abcdefghijklmno", longText, longText + "y", longText + "x",
+                                          "Žába", "žába", "ZABA", "\xff"};
+  const int64_t larges[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, INT64_MAX - 1, INT64_MAX};
+  const double floats[] = {-0.0, 0.0, -1.5, 1e300, -1e300, 2.25, 3.0, -7.0};
+  struct Case {
+    const char* index;
+    bool wholeDates;  // dates without a time of day
+  };
+  const Case cases[] = {
+      {"L;ID:D", true},        {"L:D;S", true},     {"D;I;S:D", true},     {"D:D;L", false}, {"F;S:N;I:D", true},
+      {"S;L:D", true},         {"S:DN;F:D;D", false}, {"K;I", true},       {"K:D;S;K", true}, {"C;D:D;S:N", false},
+  };
+  for (const Case& c : cases) {
+    TCustomMemTable t;
+    t.CreateField(ftAutoInc, "ID");
+    t.CreateField(ftLargeint, "L");
+    t.CreateField(ftFloat, "F");
+    t.CreateField(ftDateTime, "D");
+    t.CreateField(ftMemo, "S");
+    t.CreateField(ftInteger, "I");
+    t.CreateField(ftInteger, "K");  // the same value in every row
+    t.CreateField(ftCurrency, "C");
+    t.Open();
+    TCustomMemTable live;
+    live.CloneCursor(t);
+    live.SetIndexFieldNames(c.index);
+    live.First();  // a built view, kept in order row by row from here
+    std::mt19937 rng(5);
+    auto maybe = [&](TField& f, auto set) {
+      if (rng() % 8 == 0) f.Clear();
+      else set(f);
+    };
+    for (int i = 0; i < 2500; ++i) {
+      t.Append();
+      maybe(t.FieldByName("L"), [&](TField& f) { f.SetAsLargeInt(larges[rng() % std::size(larges)]); });
+      maybe(t.FieldByName("F"), [&](TField& f) { f.SetAsFloat(floats[rng() % std::size(floats)]); });
+      maybe(t.FieldByName("D"), [&](TField& f) {
+        DateTime d = DateTime::encode(2025, 1, 1).addDays(static_cast<int>(rng() % 600) - 300);
+        if (!c.wholeDates) d = DateTime::fromDays(d.days() + static_cast<double>(rng() % 4) / 8);
+        f.SetAsDateTime(d);
+      });
+      maybe(t.FieldByName("S"), [&](TField& f) { f.SetAsString(texts[rng() % texts.size()]); });
+      t.FieldByName("I").SetAsInteger(static_cast<int>(rng() % 3000) - 1500);
+      t.FieldByName("K").SetAsInteger(7);
+      t.FieldByName("C").SetAsCurrency(Currency::fromRaw(static_cast<int64_t>(rng() % 50) - 25));
+      t.Post();
+    }
+    TCustomMemTable fresh;
+    fresh.CloneCursor(t);
+    fresh.SetIndexFieldNames(c.index);
+    EXPECT_EQ(Order(live), Order(fresh)) << c.index;
+  }
+}
+
+// Rows that arrive nearly in index order must still be sorted: in order but
+// for one pair of neighbours, or in the order of the index with descending
+// fields turned; views with Nulls, descending fields and texts, against the
+// order rows taken one by one get.
+TEST(ViewConsistency, RowsInOrderButForOneSwappedPairAreSorted) {
+  auto build = [](TCustomMemTable& t) {
+    t.CreateField(ftInteger, "ID");
+    t.CreateField(ftLargeint, "L");
+    t.CreateField(ftDate, "D");
+    t.CreateField(ftString, "S", 10);
+    t.CreateField(ftBoolean, "B");
+    t.CreateField(ftInteger, "K");  // Null or 7
+    t.Open();
+  };
+  TCustomMemTable t;
+  build(t);
+  std::mt19937 rng(11);
+  const char* texts[] = {"", "a", "B", "b", "abcdefgh1", "abcdefgh2"};
+  for (int i = 0; i < 40; ++i) {
+    t.Append();
+    t.FieldByName("ID").SetAsInteger(i);
+    if (rng() % 4) t.FieldByName("L").SetAsLargeInt(static_cast<int64_t>(rng() % 5) - 2);
+    if (rng() % 4) t.FieldByName("D").SetAsDateTime(DateTime::encode(2025, 1, 1).addDays(static_cast<int>(rng() % 3)));
+    if (rng() % 4) t.FieldByName("S").SetAsString(texts[rng() % std::size(texts)]);
+    if (rng() % 4) t.FieldByName("B").SetAsBoolean(rng() % 2);
+    if (rng() % 2) t.FieldByName("K").SetAsInteger(7);
+    t.Post();
+  }
+  for (const char* index : {"L", "L:D", "D:D;S", "B:D;L;S:N", "S;L:D", "L;D:D;B", "ID:D", "K:D", "K;ID:D"}) {
+    TCustomMemTable sorted;
+    sorted.CloneCursor(t);
+    sorted.SetIndexFieldNames(index);
+    const std::vector<int> order = Order(sorted);
+    // Arrivals: one pair swapped, or the whole order of the index with its
+    // descending fields turned (which sets Nulls at the other end) and reversed.
+    std::vector<std::vector<int>> arrivals;
+    for (size_t swap = 0; swap + 1 < order.size(); ++swap) {
+      arrivals.push_back(order);
+      std::swap(arrivals.back()[swap], arrivals.back()[swap + 1]);
+    }
+    std::vector<std::string> parts;
+    for (std::string_view rest = index; !rest.empty();) {
+      const size_t semi = rest.find(';');
+      parts.emplace_back(rest.substr(0, semi));
+      rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    }
+    for (unsigned turn = 1; turn < (1u << parts.size()); ++turn) {
+      std::string other;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        std::string part = parts[i];
+        if ((turn >> i) & 1) {
+          const size_t d = part.find('D', part.find(':') == std::string::npos ? part.size() : part.find(':'));
+          if (d != std::string::npos) part.erase(d, 1);
+          else part += part.find(':') == std::string::npos ? ":D" : "D";
+          if (part.back() == ':') part.pop_back();
+        }
+        other += (i ? ";" : "") + part;
+      }
+      TCustomMemTable turned;
+      turned.CloneCursor(t);
+      turned.SetIndexFieldNames(other);
+      arrivals.push_back(Order(turned));
+      arrivals.push_back({arrivals.back().rbegin(), arrivals.back().rend()});
+    }
+    arrivals.push_back({order.rbegin(), order.rend()});
+    for (size_t a = 0; a < arrivals.size(); ++a) {
+      const std::vector<int>& arrival = arrivals[a];
+      TCustomMemTable f, live;
+      build(f);
+      live.CloneCursor(f);
+      live.SetIndexFieldNames(index);
+      live.First();  // a built view, kept in order row by row from here
+      for (int id : arrival) {  // posted one by one: the live view takes each in turn
+        ASSERT_TRUE(t.Locate("ID", {Variant(id)}));
+        f.Append();
+        for (const char* field : {"ID", "L", "D", "S", "B", "K"}) f.FieldByName(field).SetValue(t.FieldByName(field).Value());
+        f.Post();
+      }
+      TCustomMemTable fresh;
+      fresh.CloneCursor(f);
+      fresh.SetIndexFieldNames(index);
+      ASSERT_EQ(Order(live), Order(fresh)) << index << ", arrival " << a;
+    }
   }
 }
 

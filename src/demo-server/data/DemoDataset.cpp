@@ -54,10 +54,22 @@ const TMemTable& DemoDataset::Table(std::string_view fileName) const {
   throw std::invalid_argument("Demo data: no table \"" + std::string(fileName) + "\"");
 }
 
+// The rows in the order of the table's default index, the order the client
+// opens it in: the client then finds them sorted and sorts nothing.
+Bytes DemoDataset::sortedTableBytes(std::string_view fileName) const {
+  for (const auto& [name, table] : tables_->ByName) {
+    if (!SameText(name, fileName)) continue;
+    TMemTable view;
+    view.CloneCursor(*table);
+    view.SetIndexFieldNames(TTableSchema::Get(name).DefaultIndex);
+    return view.SaveToBytesInIndexOrder();
+  }
+  throw std::invalid_argument("Demo data: no table \"" + std::string(fileName) + "\"");
+}
+
 Bytes DemoDataset::TableBytes(std::string_view fileName) const {
-  const TMemTable& table = Table(fileName);
   std::lock_guard lock(tableLock_);
-  return table.SaveToBytes();
+  return sortedTableBytes(fileName);
 }
 
 const std::map<std::string, Bytes>& DemoDataset::EncryptedFiles() const {
@@ -65,7 +77,7 @@ const std::map<std::string, Bytes>& DemoDataset::EncryptedFiles() const {
   if (encrypted_.empty()) {
     std::map<std::string, Bytes> files;
     for (std::string_view name : ServerFiles) {
-      const Bytes plain = Table(name).SaveToBytes();
+      const Bytes plain = sortedTableBytes(name);
       files.emplace(std::string(name), EncryptStream(plain, TTableSchema::Get(name).Password()));
     }
     encrypted_ = std::move(files);

@@ -190,7 +190,8 @@ public:
   // The thirteen file names of the server-fed tables ("Product", "AltUnit" ...).
   static std::span<const std::string_view> TableFileNames();
   const TMemTable& Table(std::string_view fileName) const;
-  // The table's storage bytes (what its file holds before encryption).
+  // The table's storage bytes (what its file holds before encryption), the
+  // rows in the order of the table's default index.
   Bytes TableBytes(std::string_view fileName) const;
   // File name -> encrypted file, each with its table's key; built once.
   const std::map<std::string, Bytes>& EncryptedFiles() const;
@@ -226,6 +227,7 @@ private:
   std::vector<DemoDocument> documents_;
   mutable std::mutex tableLock_;
   mutable std::map<std::string, Bytes> encrypted_;
+  Bytes sortedTableBytes(std::string_view fileName) const;  // under tableLock_
 
   friend class DemoDataGenerator;
 };
