@@ -13,6 +13,7 @@
 #include "ui/GoodsFreeHelperPage.h"
 #include "ui/GoodsWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/GoodsWindowTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
@@ -599,21 +600,7 @@ protected:
     ASSERT_FALSE(giftsEarned.empty());
   }
 
-  // Opens the goods window with Insert on the cart and runs `steps` in it.
-  void inGoodsWindow(const std::function<void(GoodsWindow&)>& steps) {
-    bool ran = false;
-    WhenModal([&](QWidget* modal) {
-      auto* goods = qobject_cast<GoodsWindow*>(modal);
-      ASSERT_NE(goods, nullptr) << "the goods window did not open";
-      ran = true;
-      steps(*goods);
-      if (goods->isVisible()) goods->reject();
-    });
-    QWidget* cart = Child<DataGrid>(window.get(), "xgOrder");
-    cart->setFocus();
-    QTest::keyClick(cart, Qt::Key_Insert);
-    EXPECT_TRUE(ran);
-  }
+  void inGoodsWindow(const std::function<void(GoodsWindow&)>& steps) { InGoodsWindow(*window, steps); }
 
   // Finds the product by its short code and enters `pieces` of it.
   void orderByShortCode(GoodsWindow& goods, int pieces) {

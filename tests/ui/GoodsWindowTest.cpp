@@ -8,6 +8,7 @@
 #include "ui/GoodsWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/UiText.h"
+#include "ui/GoodsWindowTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/widgets/DataGrid.h"
 
@@ -39,22 +40,7 @@ protected:
     DemoServerFixture::TearDown();
   }
 
-  // Opens the goods window with Insert on the cart grid and runs `steps` in
-  // it; the window is closed afterwards if the steps left it open.
-  void inGoodsWindow(const std::function<void(GoodsWindow&)>& steps) {
-    bool ran = false;
-    WhenModal([&](QWidget* modal) {
-      auto* goods = qobject_cast<GoodsWindow*>(modal);
-      ASSERT_NE(goods, nullptr) << "the goods window did not open";
-      ran = true;
-      steps(*goods);
-      if (goods->isVisible()) goods->reject();
-    });
-    QWidget* cartGrid = window->cartPage().grid();
-    cartGrid->setFocus();
-    QTest::keyClick(cartGrid, Qt::Key_Insert);
-    EXPECT_TRUE(ran);
-  }
+  void inGoodsWindow(const std::function<void(GoodsWindow&)>& steps) { InGoodsWindow(*window, steps); }
 
   template <class T>
   static T* in(const QWidget* goods, const char* name) {
