@@ -68,6 +68,14 @@ protected:
     host.reset();
     DemoServerFixture::TearDown();
   }
+  // The main window as the user gets it after logging in.
+  std::unique_ptr<MainWindow> openMainWindow() {
+    auto window = std::make_unique<MainWindow>(*dm, CommandLine{});
+    window->resize(1280, 760);
+    window->show();
+    window->runStartSequence();
+    return window;
+  }
   // The grids and pages follow the tables on the next passes of the event
   // loop.
   static void settle() {
@@ -280,10 +288,7 @@ protected:
   void SetUp() override {
     GoodsHelperPagesTest::SetUp();
     if (HasFatalFailure()) return;
-    window = std::make_unique<MainWindow>(*dm, CommandLine{});
-    window->resize(1280, 760);
-    window->show();
-    window->runStartSequence();
+    window = openMainWindow();
     // The budget shows after Alt+B in the main window.
     xgOrder = Child<DataGrid>(window.get(), "xgOrder");
     xgOrder->setFocus();
@@ -549,10 +554,7 @@ protected:
   void SetUp() override {
     GoodsHelperPagesTest::SetUp();
     if (HasFatalFailure()) return;
-    window = std::make_unique<MainWindow>(*dm, CommandLine{});
-    window->resize(1280, 760);
-    window->show();
-    window->runStartSequence();
+    window = openMainWindow();
     dialogs->clear();
     // Surcharge questions for broken packages are answered No: the pieces
     // typed are the pieces counted.
