@@ -210,8 +210,9 @@ TEST(ViewConsistency, LargeSortedViewsEqualRowByRowViews) {
 
 // Rows that arrive nearly in index order must still be sorted: in order but
 // for one pair of neighbours, or in the order of the index with descending
-// fields turned; views with Nulls, descending fields and texts, against the
-// order rows taken one by one get.
+// fields turned; views with and without Nulls (every row holding a value is
+// checked column by column as a plain array), descending fields, texts and
+// doubles with -0 and fractions, against the order rows taken one by one get.
 TEST(ViewConsistency, RowsInOrderButForOneSwappedPairAreSorted) {
   auto build = [](TCustomMemTable& t) {
     t.CreateField(ftInteger, "ID");
@@ -220,76 +221,82 @@ TEST(ViewConsistency, RowsInOrderButForOneSwappedPairAreSorted) {
     t.CreateField(ftString, "S", 10);
     t.CreateField(ftBoolean, "B");
     t.CreateField(ftInteger, "K");  // Null or 7
+    t.CreateField(ftFloat, "F");
     t.Open();
   };
-  TCustomMemTable t;
-  build(t);
-  std::mt19937 rng(11);
-  const char* texts[] = {"", "a", "B", "b", "abcdefgh1", "abcdefgh2"};
-  for (int i = 0; i < 40; ++i) {
-    t.Append();
-    t.FieldByName("ID").SetAsInteger(i);
-    if (rng() % 4) t.FieldByName("L").SetAsLargeInt(static_cast<int64_t>(rng() % 5) - 2);
-    if (rng() % 4) t.FieldByName("D").SetAsDateTime(DateTime::encode(2025, 1, 1).addDays(static_cast<int>(rng() % 3)));
-    if (rng() % 4) t.FieldByName("S").SetAsString(texts[rng() % std::size(texts)]);
-    if (rng() % 4) t.FieldByName("B").SetAsBoolean(rng() % 2);
-    if (rng() % 2) t.FieldByName("K").SetAsInteger(7);
-    t.Post();
-  }
-  for (const char* index : {"L", "L:D", "D:D;S", "B:D;L;S:N", "S;L:D", "L;D:D;B", "ID:D", "K:D", "K;ID:D"}) {
-    TCustomMemTable sorted;
-    sorted.CloneCursor(t);
-    sorted.SetIndexFieldNames(index);
-    const std::vector<int> order = Order(sorted);
-    // Arrivals: one pair swapped, or the whole order of the index with its
-    // descending fields turned (which sets Nulls at the other end) and reversed.
-    std::vector<std::vector<int>> arrivals;
-    for (size_t swap = 0; swap + 1 < order.size(); ++swap) {
-      arrivals.push_back(order);
-      std::swap(arrivals.back()[swap], arrivals.back()[swap + 1]);
+  for (const bool nulls : {true, false}) {
+    TCustomMemTable t;
+    build(t);
+    std::mt19937 rng(11);
+    const char* texts[] = {"", "a", "B", "b", "abcdefgh1", "abcdefgh2"};
+    const double floats[] = {-1.5, -0.0, 0.0, 0.25, 3};
+    const auto some = [&] { return !nulls || rng() % 4; };
+    for (int i = 0; i < 40; ++i) {
+      t.Append();
+      t.FieldByName("ID").SetAsInteger(i);
+      if (some()) t.FieldByName("L").SetAsLargeInt(static_cast<int64_t>(rng() % 5) - 2);
+      if (some()) t.FieldByName("D").SetAsDateTime(DateTime::encode(2025, 1, 1).addDays(static_cast<int>(rng() % 3)));
+      if (some()) t.FieldByName("S").SetAsString(texts[rng() % std::size(texts)]);
+      if (some()) t.FieldByName("B").SetAsBoolean(rng() % 2);
+      if (!nulls || rng() % 2) t.FieldByName("K").SetAsInteger(7);
+      if (some()) t.FieldByName("F").SetAsFloat(floats[rng() % std::size(floats)]);
+      t.Post();
     }
-    std::vector<std::string> parts;
-    for (std::string_view rest = index; !rest.empty();) {
-      const size_t semi = rest.find(';');
-      parts.emplace_back(rest.substr(0, semi));
-      rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-    }
-    for (unsigned turn = 1; turn < (1u << parts.size()); ++turn) {
-      std::string other;
-      for (size_t i = 0; i < parts.size(); ++i) {
-        std::string part = parts[i];
-        if ((turn >> i) & 1) {
-          const size_t d = part.find('D', part.find(':') == std::string::npos ? part.size() : part.find(':'));
-          if (d != std::string::npos) part.erase(d, 1);
-          else part += part.find(':') == std::string::npos ? ":D" : "D";
-          if (part.back() == ':') part.pop_back();
+    for (const char* index : {"L", "L:D", "D:D;S", "B:D;L;S:N", "S;L:D", "L;D:D;B", "ID:D", "K:D", "K;ID:D", "F;L", "F:D;D"}) {
+      TCustomMemTable sorted;
+      sorted.CloneCursor(t);
+      sorted.SetIndexFieldNames(index);
+      const std::vector<int> order = Order(sorted);
+      // Arrivals: one pair swapped, or the whole order of the index with its
+      // descending fields turned (which sets Nulls at the other end) and reversed.
+      std::vector<std::vector<int>> arrivals;
+      for (size_t swap = 0; swap + 1 < order.size(); ++swap) {
+        arrivals.push_back(order);
+        std::swap(arrivals.back()[swap], arrivals.back()[swap + 1]);
+      }
+      std::vector<std::string> parts;
+      for (std::string_view rest = index; !rest.empty();) {
+        const size_t semi = rest.find(';');
+        parts.emplace_back(rest.substr(0, semi));
+        rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+      }
+      for (unsigned turn = 1; turn < (1u << parts.size()); ++turn) {
+        std::string other;
+        for (size_t i = 0; i < parts.size(); ++i) {
+          std::string part = parts[i];
+          if ((turn >> i) & 1) {
+            const size_t d = part.find('D', part.find(':') == std::string::npos ? part.size() : part.find(':'));
+            if (d != std::string::npos) part.erase(d, 1);
+            else part += part.find(':') == std::string::npos ? ":D" : "D";
+            if (part.back() == ':') part.pop_back();
+          }
+          other += (i ? ";" : "") + part;
         }
-        other += (i ? ";" : "") + part;
+        TCustomMemTable turned;
+        turned.CloneCursor(t);
+        turned.SetIndexFieldNames(other);
+        arrivals.push_back(Order(turned));
+        arrivals.push_back({arrivals.back().rbegin(), arrivals.back().rend()});
       }
-      TCustomMemTable turned;
-      turned.CloneCursor(t);
-      turned.SetIndexFieldNames(other);
-      arrivals.push_back(Order(turned));
-      arrivals.push_back({arrivals.back().rbegin(), arrivals.back().rend()});
-    }
-    arrivals.push_back({order.rbegin(), order.rend()});
-    for (size_t a = 0; a < arrivals.size(); ++a) {
-      const std::vector<int>& arrival = arrivals[a];
-      TCustomMemTable f, live;
-      build(f);
-      live.CloneCursor(f);
-      live.SetIndexFieldNames(index);
-      live.First();  // a built view, kept in order row by row from here
-      for (int id : arrival) {  // posted one by one: the live view takes each in turn
-        ASSERT_TRUE(t.Locate("ID", {Variant(id)}));
-        f.Append();
-        for (const char* field : {"ID", "L", "D", "S", "B", "K"}) f.FieldByName(field).SetValue(t.FieldByName(field).Value());
-        f.Post();
+      arrivals.push_back({order.rbegin(), order.rend()});
+      for (size_t a = 0; a < arrivals.size(); ++a) {
+        const std::vector<int>& arrival = arrivals[a];
+        TCustomMemTable f, live;
+        build(f);
+        live.CloneCursor(f);
+        live.SetIndexFieldNames(index);
+        live.First();  // a built view, kept in order row by row from here
+        for (int id : arrival) {  // posted one by one: the live view takes each in turn
+          ASSERT_TRUE(t.Locate("ID", {Variant(id)}));
+          f.Append();
+          for (const char* field : {"ID", "L", "D", "S", "B", "K", "F"}) f.FieldByName(field).SetValue(t.FieldByName(field).Value());
+          f.Post();
+        }
+        TCustomMemTable fresh;
+        fresh.CloneCursor(f);
+        fresh.SetIndexFieldNames(index);
+        ASSERT_EQ(Order(live), Order(fresh)) << index << ", arrival " << a << (nulls ? ", with Nulls" : "");
       }
-      TCustomMemTable fresh;
-      fresh.CloneCursor(f);
-      fresh.SetIndexFieldNames(index);
-      ASSERT_EQ(Order(live), Order(fresh)) << index << ", arrival " << a;
     }
   }
 }
