@@ -1,6 +1,7 @@
 #include "store/TCustomMemTable.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -618,9 +619,17 @@ void TCustomMemTable::rebuildView() const {
   view_.reserve(n);
   if (!master_ && !rangeActive_ && !(filtered_ && (filterExpr_ || onFilterRecord_))) {
     // Only the rows' status decides: no need to look at their values.
-    const std::vector<uint8_t>& status = store_->status;
-    for (uint32_t id = 0; id < n; ++id)
-      if (status[id] != StatusDead && ((statusFilter_ >> status[id]) & 1)) view_.push_back(id);
+    std::array<uint8_t, 256> take{};
+    for (unsigned st = 0; st < 8; ++st) take[st] = (statusFilter_ >> st) & 1;  // dead rows never
+    const uint8_t* status = store_->status.data();
+    view_.resize(n);
+    uint32_t* out = view_.data();
+    size_t kept = 0;
+    for (uint32_t id = 0; id < n; ++id) {
+      out[kept] = id;
+      kept += take[status[id]];
+    }
+    view_.resize(kept);
   } else {
     for (uint32_t id = 0; id < n; ++id)
       if (passes(id)) view_.push_back(id);

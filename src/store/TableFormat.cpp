@@ -474,8 +474,11 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
         const IntRange range = d.rep == ColumnData::Rep::Int ? intRange(c.type)
                                : isDateType(c.type)         ? IntRange{8, MinDays, MaxDays}
                                                             : IntRange{8, INT64_MIN, INT64_MAX};
+        // Only a type narrower than the values' width needs its values checked.
+        const int64_t widthLo = width == 8 ? INT64_MIN : -(int64_t{1} << (8 * width - 1));
+        const int64_t widthHi = width == 8 ? INT64_MAX : (int64_t{1} << (8 * width - 1)) - 1;
         bool ok = true;
-        if (range.lo != INT64_MIN || range.hi != INT64_MAX) {
+        if (range.lo > widthLo || range.hi < widthHi) {
           switch (width) {
           case 1: ok = allInRange<int8_t>(d.data.data(), rows, range); break;
           case 2: ok = allInRange<int16_t>(d.data.data(), rows, range); break;
@@ -511,10 +514,12 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
       const size_t end = d.text.size();
       size_t at = 1;
       bool bad = false;
-      // The entry of row id starts at `at`: note it and step past it.
+      // The entry of row id starts at `at`: note it and step past it. An
+      // entry running past the end shows in the next one or in the final
+      // check that the entries end where the texts do.
       auto entry = [&](uint32_t id) {
-        const size_t start = at;
         if (at >= end) return false;
+        d.offsets[id] = static_cast<uint32_t>(at);
         uint64_t len = t[at++];
         if (len >= 0x80) {
           len &= 0x7F;
@@ -525,8 +530,6 @@ void readColumns(Reader& r, RowStore& s, uint32_t rows) {
             if (!(b & 0x80)) break;
           }
         }
-        if (len > end - at) return false;
-        d.offsets[id] = static_cast<uint32_t>(start);
         at += static_cast<size_t>(len);
         return true;
       };
