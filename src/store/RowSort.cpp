@@ -16,10 +16,9 @@ namespace {
 constexpr uint64_t SignBit = 1ull << 63;
 
 // Each row's place against the row before it, decided by the key columns
-// compared so far.
-constexpr int8_t Open = 0;     // equal so far
-constexpr int8_t After = 1;    // in order
-constexpr int8_t Before = -1;  // out of order
+// compared so far: 1 in order, -1 out of order, or still equal.
+constexpr int8_t Open = 0;
+constexpr int8_t Before = -1;
 
 struct Outcome {
   bool anyBefore = false;
@@ -129,10 +128,7 @@ Outcome compareTexts(const ColumnData& d, const std::vector<uint32_t>& rows, int
 template <class T>
 auto fixedReader(const ColumnData& d) {
   return [base = d.data.data(), count = d.data.size() / sizeof(T)](uint32_t id) -> T {
-    if (id >= count) return 0;
-    T v;
-    std::memcpy(&v, base + static_cast<size_t>(id) * sizeof(T), sizeof(T));
-    return v;
+    return id < count ? valueAt<T>(base, id) : T{0};
   };
 }
 
@@ -169,7 +165,6 @@ Outcome compareColumnOrder(const ColumnData& d, const KeyColumn& k, const std::v
     return compareNumbers(d, rows, state, flip, fixedReader<int64_t>(d));
   }
 }
-
 
 // ------------------------------------------------------------ sorting
 
