@@ -372,9 +372,10 @@ TEST_F(OnlinePagesTest, ImportPageRemindsOfRememberingTheChoicesUntilTheyAre) {
     ASSERT_EQ(box->isChecked(), remember);
     showPage(MainWindow::PageImport);
     EXPECT_EQ(window->balloon().isVisible(), !remember);
-    if (!remember)
+    if (!remember) {
       EXPECT_EQ(window->balloon().text(),
                 "Volby pro Import/Export lze uložit skrze \"Pamatovat nastavení\" v záložce \"Nastavení\"");
+    }
   }
 }
 

@@ -85,6 +85,8 @@ struct DataGrid::Private {
   std::map<std::string, int> imageWidths;
   // Column widths from the layout, before stretching to the grid's width.
   std::vector<int> baseWidths;
+  // The widths the texts of a small grid need, by column; empty until measured.
+  std::vector<int> textWidths;
   bool followingView = false;  // the grid moves because the view moved
   bool applyingWidths = false;
 };
@@ -133,6 +135,14 @@ void DataGrid::setupGrid(TCustomMemTable& view, Mode mode) {
     applyColumnWidths();
     followView(d_->model->currentRow());
   });
+  // Small grids fit their columns to their texts, which rows coming, going
+  // and changing alter.
+  connect(d_->model, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { rowsAltered(first, last, false); });
+  connect(d_->model, &QAbstractItemModel::rowsRemoved, this,
+          [this](const QModelIndex&, int first, int last) { rowsAltered(first, last, true); });
+  connect(d_->model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { rowsAltered(from.row(), to.row(), false); });
   applyColumnWidths();
   followView(d_->model->currentRow());
 }
@@ -173,6 +183,7 @@ int DataGrid::currentRow() const { return d_->model ? d_->model->currentRow() : 
 
 void DataGrid::applyColumnWidths() {
   if (!d_->model) return;
+  d_->textWidths.clear();
   const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   d_->baseWidths.clear();
   for (int c = 0; c < d_->model->columnCount(); ++c) {
@@ -186,53 +197,119 @@ void DataGrid::applyColumnWidths() {
   stretchColumns();
 }
 
+// Grids of up to this many rows fit their columns to their texts.
+constexpr int MeasuredRows = 200;
+
+// Widens the measured text widths by rows [first, last] (the caption too
+// when starting afresh), each text as bold as any cell may be drawn.
+void DataGrid::measureRows(int first, int last) {
+  const int count = d_->model->columnCount();
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics cell(bold), header = horizontalHeader()->fontMetrics();
+  if (d_->textWidths.empty()) {
+    d_->textWidths.assign(static_cast<size_t>(count), 0);
+    for (int c = 0; c < count; ++c)
+      if (!d_->model->isImageColumn(c))
+        d_->textWidths[static_cast<size_t>(c)] =
+            header.horizontalAdvance(d_->model->headerData(c, Qt::Horizontal).toString()) + 4 * CellMargin;
+  }
+  for (int c = 0; c < count; ++c) {
+    if (d_->model->isImageColumn(c)) continue;
+    int& widest = d_->textWidths[static_cast<size_t>(c)];
+    for (int r = first; r <= last; ++r)
+      widest = std::max(widest, cell.horizontalAdvance(d_->model->index(r, c).data(Qt::DisplayRole).toString()) + 2 * CellMargin);
+  }
+}
+
+// The width each column's texts need, in a grid of a few rows; empty in
+// larger grids, whose later rows may hold longer texts than the first.
+// Kept between calls: rows coming or changing widen it, a reset or rows
+// going measure afresh.
+const std::vector<int>& DataGrid::contentWidths() {
+  static const std::vector<int> none;
+  const int rows = d_->model->rowCount();
+  if (rows > MeasuredRows) {
+    d_->textWidths.clear();
+    return none;
+  }
+  if (d_->textWidths.size() != static_cast<size_t>(d_->model->columnCount())) {
+    d_->textWidths.clear();
+    measureRows(0, rows - 1);
+  }
+  return d_->textWidths;
+}
+
+void DataGrid::rowsAltered(int first, int last, bool removed) {
+  if (removed || d_->model->rowCount() > MeasuredRows) d_->textWidths.clear();
+  else if (!d_->textWidths.empty()) measureRows(first, last);
+  stretchColumns();
+}
+
 // Column fitting: when the columns are narrower than the grid, the text
 // columns share the rest in proportion to their widths; when they are wider,
 // the widest text columns give up width first, none below two thirds of its
 // width, its caption or its minimum (codes stay whole), so the prices at the
-// right stay in view where the screen allows. Picture columns keep theirs.
+// right stay in view where the screen allows. In grids of a few rows, whose
+// texts are all known, columns first give up what their texts do not use,
+// down to their captions. Picture columns keep theirs.
 void DataGrid::stretchColumns() {
   if (!d_->model || static_cast<int>(d_->baseWidths.size()) != d_->model->columnCount()) return;
   const int count = d_->model->columnCount();
   const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   const QFontMetrics header = horizontalHeader()->fontMetrics();
-  std::vector<int> floors(static_cast<size_t>(count), 0);
+  std::vector<int> bases = d_->baseWidths;
+  std::vector<int> floors = bases, hardFloors = bases;  // hard: caption and minimum only
   int total = 0, stretchable = 0, widest = 0;
   for (int c = 0; c < count; ++c) {
-    const int base = d_->baseWidths[static_cast<size_t>(c)];
-    total += base;
-    floors[static_cast<size_t>(c)] = base;
+    const size_t i = static_cast<size_t>(c);
+    total += bases[i];
     if (d_->model->isImageColumn(c)) continue;
-    stretchable += base;
-    widest = std::max(widest, base);
+    stretchable += bases[i];
+    widest = std::max(widest, bases[i]);
     const int caption = header.horizontalAdvance(d_->model->headerData(c, Qt::Horizontal).toString()) + 4 * CellMargin;
-    floors[static_cast<size_t>(c)] =
-        std::min(base, std::max({base * 2 / 3, caption, d_->model->columnMinWidthChars(c) * digit + 2 * CellMargin}));
+    hardFloors[i] = std::min(bases[i], std::max(caption, d_->model->columnMinWidthChars(c) * digit + 2 * CellMargin));
+    floors[i] = std::max(hardFloors[i], bases[i] * 2 / 3);
   }
-  const int spare = viewport()->width() - total;
-  // The narrowest common cap on the text columns that takes away enough.
+  const int room = viewport()->width();
+  const int spare = room - total;
   const auto capped = [&](int c, int cap) {
-    const int base = d_->baseWidths[static_cast<size_t>(c)];
-    return d_->model->isImageColumn(c) ? base : std::min(base, std::max(cap, floors[static_cast<size_t>(c)]));
+    const size_t i = static_cast<size_t>(c);
+    return d_->model->isImageColumn(c) ? bases[i] : std::min(bases[i], std::max(cap, floors[i]));
   };
   int cap = widest;
   if (spare < 0) {
-    int lo = 0, hi = widest;  // the largest cap whose total fits, or 0 when none does
+    if (const std::vector<int>& content = contentWidths(); !content.empty()) {
+      // Each text column down to what its texts use: the texts are all
+      // known, so no guess of two thirds need hold.
+      std::vector<int> used = floors;
+      int least = 0;
+      for (int c = 0; c < count; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        if (!d_->model->isImageColumn(c)) used[i] = std::clamp(content[i], hardFloors[i], bases[i]);
+        least += used[i];
+      }
+      if (least <= room) floors.swap(used);  // nothing shown needs cutting short
+      else bases.swap(used);                 // texts get cut short: unused width goes first
+    }
+    // The narrowest common cap on the text columns that takes away enough:
+    // the largest whose total fits, or 0 when none does.
+    int lo = 0, hi = widest;
     while (lo < hi) {
       const int mid = (lo + hi + 1) / 2;
       int sum = 0;
       for (int c = 0; c < count; ++c) sum += capped(c, mid);
-      if (sum <= viewport()->width()) lo = mid;
+      if (sum <= room) lo = mid;
       else hi = mid - 1;
     }
     cap = lo;
   }
   d_->applyingWidths = true;
   for (int c = 0; c < count; ++c) {
-    const int base = d_->baseWidths[static_cast<size_t>(c)];
+    const size_t i = static_cast<size_t>(c);
     int width = capped(c, cap);
     if (spare > 0 && stretchable > 0 && !d_->model->isImageColumn(c))
-      width = base + static_cast<int>(static_cast<int64_t>(spare) * base / stretchable);
+      width = bases[i] + static_cast<int>(static_cast<int64_t>(spare) * bases[i] / stretchable);
     horizontalHeader()->resizeSection(c, width);
   }
   d_->applyingWidths = false;

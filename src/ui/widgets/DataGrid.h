@@ -58,6 +58,9 @@ private:
   std::unique_ptr<Private> d_;
   void applyColumnWidths();
   void stretchColumns();
+  const std::vector<int>& contentWidths();
+  void measureRows(int first, int last);
+  void rowsAltered(int first, int last, bool removed);
   // Puts the grid's current cell on the view's row (-1: none).
   void followView(int row);
 };

@@ -100,10 +100,17 @@ TEST_F(GridFixture, ColumnWidthsAreDigitWidthsWithMinimumsAndPictureColumnsFixed
   EXPECT_EQ(grid.columnWidth(3), 8 * digit);
 }
 
-// A grid a little narrower than its columns fits them by narrowing the
-// widest text column first; a far narrower one narrows each text column only
-// to two thirds of its width, its caption and its minimum, and scrolls.
+// A grid of many rows (whose texts it does not measure) a little narrower
+// than its columns fits them by narrowing the widest text column first; a far
+// narrower one narrows each text column only to two thirds of its width, its
+// caption and its minimum, and scrolls.
 TEST_F(GridFixture, ColumnsNarrowToFitASmallerGridDownToTheirFloors) {
+  for (int cis = 11; cis <= 300; ++cis) {
+    t.Append();
+    t.FieldByName("Cis").SetAsInteger(cis);
+    t.FieldByName("Zkr").SetAsString("Z" + std::to_string(cis));
+    t.Post();
+  }
   Show(DataGrid::Mode::ReadOnly, 200);
   grid.addImageColumn("BMP_Stav", "[S]", "Stav zboží na skladě", 4, 1);
   const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -131,6 +138,33 @@ TEST_F(GridFixture, ColumnsNarrowToFitASmallerGridDownToTheirFloors) {
   EXPECT_EQ(grid.columnWidth(1), 4 * digit + 6);
   EXPECT_EQ(grid.columnWidth(2), (30 * digit + 6) * 2 / 3);
   EXPECT_EQ(grid.columnWidth(3), 8 * digit + 6);
+}
+
+// In a grid of a few rows, narrowing first takes the width no text uses: a
+// code column of short codes gives up its spare room before a long name is
+// cut short (narrowing the widest column first would have cut it), also when
+// the name arrives after the grid was fitted.
+TEST_F(GridFixture, NarrowingTakesWidthNoTextUsesBeforeCuttingANameShort) {
+  const QString name = QString::fromUtf8("Disperzní barva FASADEX bílá 5 l");
+  Show(DataGrid::Mode::ReadOnly, 200);
+  const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  const int zkr = 10 * digit + 6, naz = 30 * digit + 6, cena = 8 * digit + 6;
+  QFont bold = grid.font();
+  bold.setBold(true);
+  const int nameWidth = QFontMetrics(bold).horizontalAdvance(name) + 6;
+  ASSERT_LT(nameWidth, naz);
+  const int missing = naz - nameWidth + 8;  // more than the name column has to spare
+  grid.resize(grid.width() - grid.viewport()->width() + zkr + naz + cena - missing, 300);
+  QCoreApplication::processEvents();
+  t.SetRecNo(3);
+  t.Edit();
+  t.FieldByName("Naz").SetAsString(name.toStdString());
+  t.Post();
+  QCoreApplication::processEvents();
+  EXPECT_LE(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), grid.viewport()->width());
+  EXPECT_GE(grid.columnWidth(1), nameWidth);  // the name stays whole
+  EXPECT_LE(grid.columnWidth(0), zkr - 8);     // the codes' spare room went
+  EXPECT_EQ(grid.columnWidth(2), cena);
 }
 
 TEST_F(GridFixture, ColumnsStretchToAWideGridInProportion) {
