@@ -197,8 +197,9 @@ void DataGrid::applyColumnWidths() {
   stretchColumns();
 }
 
-// Grids of up to this many rows fit their columns to their texts.
-constexpr int MeasuredRows = 200;
+// Grids of up to this many rows and cells fit their columns to their texts
+// (a goods row reads its prices: measuring is kept to a few milliseconds).
+constexpr int MeasuredRows = 200, MeasuredCells = 2500;
 
 // Widens the measured text widths by rows [first, last] (the caption too
 // when starting afresh), each text as bold as any cell may be drawn.
@@ -226,10 +227,15 @@ void DataGrid::measureRows(int first, int last) {
 // larger grids, whose later rows may hold longer texts than the first.
 // Kept between calls: rows coming or changing widen it, a reset or rows
 // going measure afresh.
+bool DataGrid::measured() const {
+  const int rows = d_->model->rowCount();
+  return rows <= MeasuredRows && rows * d_->model->columnCount() <= MeasuredCells;
+}
+
 const std::vector<int>& DataGrid::contentWidths() {
   static const std::vector<int> none;
   const int rows = d_->model->rowCount();
-  if (rows > MeasuredRows) {
+  if (!measured()) {
     d_->textWidths.clear();
     return none;
   }
@@ -241,7 +247,7 @@ const std::vector<int>& DataGrid::contentWidths() {
 }
 
 void DataGrid::rowsAltered(int first, int last, bool removed) {
-  if (removed || d_->model->rowCount() > MeasuredRows) d_->textWidths.clear();
+  if (removed || !measured()) d_->textWidths.clear();
   else if (!d_->textWidths.empty()) measureRows(first, last);
   stretchColumns();
 }

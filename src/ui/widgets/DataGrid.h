@@ -58,6 +58,7 @@ private:
   std::unique_ptr<Private> d_;
   void applyColumnWidths();
   void stretchColumns();
+  bool measured() const;
   const std::vector<int>& contentWidths();
   void measureRows(int first, int last);
   void rowsAltered(int first, int last, bool removed);
