@@ -223,15 +223,15 @@ void DataGrid::measureRows(int first, int last) {
   }
 }
 
-// The width each column's texts need, in a grid of a few rows; empty in
-// larger grids, whose later rows may hold longer texts than the first.
-// Kept between calls: rows coming or changing widen it, a reset or rows
-// going measure afresh.
+// Larger grids' later rows may hold longer texts than the first ones.
 bool DataGrid::measured() const {
   const int rows = d_->model->rowCount();
   return rows <= MeasuredRows && rows * d_->model->columnCount() <= MeasuredCells;
 }
 
+// The width each column's texts need, in a grid of a few rows; empty in
+// larger grids. Kept between calls: rows coming or changing widen it, a
+// reset or rows going measure afresh.
 const std::vector<int>& DataGrid::contentWidths() {
   static const std::vector<int> none;
   const int rows = d_->model->rowCount();
@@ -247,8 +247,9 @@ const std::vector<int>& DataGrid::contentWidths() {
 }
 
 void DataGrid::rowsAltered(int first, int last, bool removed) {
-  if (removed || !measured()) d_->textWidths.clear();
-  else if (!d_->textWidths.empty()) measureRows(first, last);
+  const bool current = d_->textWidths.size() == static_cast<size_t>(d_->model->columnCount());
+  if (removed || !measured() || !current) d_->textWidths.clear();
+  else measureRows(first, last);
   stretchColumns();
 }
 
