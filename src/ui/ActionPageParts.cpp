@@ -7,6 +7,7 @@
 #include "ui/CatalogueGrid.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -27,12 +28,7 @@ void SetLabel(QLabel* label, const QString& text, const QColor& color, bool bold
   // Room for the last accented capital of a bold text.
   label->setContentsMargins(0, 0, 6, 0);
   label->setText(text);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-  QFont f = label->font();
-  f.setBold(bold);
-  label->setFont(f);
+  SetTextLook(label, color, bold);
 }
 
 TCellStyle ItemCellStyle(TMainDM& dm, TCustomMemTable& view, std::string_view field, bool setPrices) {

@@ -15,6 +15,7 @@
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/StatusImages.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,12 +44,7 @@ QPushButton* CartButton(const char* name, const QString& caption, const QString&
   b->setToolTip(hint);
   b->setMinimumHeight(32);
   b->setFocusPolicy(Qt::TabFocus);
-  QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, color);
-  b->setPalette(p);
-  QFont f = b->font();
-  f.setBold(bold);
-  b->setFont(f);
+  SetTextLook(b, color, bold);
   return b;
 }
 

@@ -8,6 +8,7 @@
 #include "common/ProgramTexts.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -30,16 +31,6 @@ namespace tonvel {
 namespace {
 
 const QColor Fuchsia{0xFF, 0x00, 0xFF};
-
-void Style(QWidget* w, const QColor& color, bool bold) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, color);
-  p.setColor(QPalette::ButtonText, color);
-  w->setPalette(p);
-  QFont f = w->font();
-  f.setBold(bold);
-  w->setFont(f);
-}
 
 QLabel* Label(const char* name, const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -75,7 +66,7 @@ EditItemWindow::EditItemWindow(TMainDM& dm, QWidget* parent)
   auto* h = new QGridLayout(header);
   h->setContentsMargins(0, 0, 0, 0);
   auto* lMnozstvi = Label("lMnozstvi", "Zadejte množství:", header);
-  Style(lMnozstvi, Qt::black, true);
+  SetTextLook(lMnozstvi, Qt::black, true);
   neMnozstvi_ = new QLineEdit(header);
   neMnozstvi_->setObjectName("neMnozstvi");
   // Negative numbers can be typed so that they get their own message.
@@ -89,9 +80,9 @@ EditItemWindow::EditItemWindow(TMainDM& dm, QWidget* parent)
   neMnozstvi_->installEventFilter(this);
   lMnozstvi->setBuddy(neMnozstvi_);
   lJednotka_ = Label("lJednotka", "KUS", header);
-  Style(lJednotka_, Qt::black, true);
+  SetTextLook(lJednotka_, Qt::black, true);
   auto* lNapoveda = Label("lNapoveda", "Enter (OK) / Esc (Storno)", header);
-  Style(lNapoveda, UiColor::Grey, false);
+  SetTextLook(lNapoveda, UiColor::Grey, false);
   h->addWidget(lMnozstvi, 0, 0);
   h->addWidget(neMnozstvi_, 0, 1);
   h->addWidget(lJednotka_, 0, 2);
@@ -106,31 +97,31 @@ EditItemWindow::EditItemWindow(TMainDM& dm, QWidget* parent)
   auto* b = new QGridLayout(panBudget_);
   b->setContentsMargins(6, 6, 6, 6);
   auto* lBudgetRemainingInfo = Label("lBudgetRemainingInfo", "Budget - zbývá pro uplatnění slev:", panBudget_);
-  Style(lBudgetRemainingInfo, UiColor::Purple, true);
+  SetTextLook(lBudgetRemainingInfo, UiColor::Purple, true);
   lBudgetRemaining_ = Label("lBudgetRemaining", "XX,00 Kč", panBudget_);
-  Style(lBudgetRemaining_, UiColor::Grey, true);
+  SetTextLook(lBudgetRemaining_, UiColor::Grey, true);
   auto* lBudgetSaleInfo = Label("lBudgetSaleInfo", "Na této položce bude poskytnuta sleva celkem:", panBudget_);
-  Style(lBudgetSaleInfo, UiColor::Purple, true);
+  SetTextLook(lBudgetSaleInfo, UiColor::Purple, true);
   lBudgetSale_ = Label("lBudgetSale", "XX,00 Kč", panBudget_);
   auto* lItemPriceInfo = Label("lItemPriceInfo", "Koncová cena zákazníka:", panBudget_);
   lItemPrice_ = Label("lItemPrice", "XX,00 Kč", panBudget_);
-  Style(lItemPrice_, Qt::black, true);
+  SetTextLook(lItemPrice_, Qt::black, true);
   auto* neProlevnitInfo = Label("neProlevnitInfo", "Prolevnit na:", panBudget_);
-  Style(neProlevnitInfo, UiColor::Red, true);
+  SetTextLook(neProlevnitInfo, UiColor::Red, true);
   neProlevnit_ = new QLineEdit(panBudget_);
   neProlevnit_->setObjectName("neProlevnit");
   neProlevnit_->setAlignment(Qt::AlignRight);
   neProlevnit_->setMaximumWidth(120);
   neProlevnitInfo->setBuddy(neProlevnit_);
   auto* lCurrency = Label("lCurrency", "EUR", panBudget_);
-  Style(lCurrency, UiColor::Red, true);
+  SetTextLook(lCurrency, UiColor::Red, true);
   chUplatnit_ = new QCheckBox("Ano, chci uplatnit mimořádnou slevu z budgetu zákazníka na tuto položku", panBudget_);
   chUplatnit_->setObjectName("chUplatnit");
   lItemSale_ = Label("lItemSale", "Sleva 0,00 % ", panBudget_);
-  Style(lItemSale_, UiColor::Grey, true);
+  SetTextLook(lItemSale_, UiColor::Grey, true);
   butUplatnit_ = new QPushButton("Uplatnit slevu", panBudget_);
   butUplatnit_->setObjectName("butUplatnit");
-  Style(butUplatnit_, UiColor::Red, true);
+  SetTextLook(butUplatnit_, UiColor::Red, true);
   butZrusit_ = new QPushButton("Zrušit slevu", panBudget_);
   butZrusit_->setObjectName("butZrusit");
   // Enter belongs to the quantity only.
@@ -256,7 +247,7 @@ void EditItemWindow::AddNote(const QString& text, const QColor& color, bool bold
   auto* note = new QLabel(text, panText_);
   note->setObjectName(QString("lNote%1").arg(panTextLayout_->count() + 1));
   note->setWordWrap(true);
-  Style(note, color, bold);
+  SetTextLook(note, color, bold);
   panTextLayout_->addWidget(note);
 }
 
@@ -340,7 +331,7 @@ void EditItemWindow::OnRecalcSale() {
   if (BudgetPriceApplied_) Remaining_ += (reference - Zbo_.Cena) * Zbo_.Mnoz;
 
   lBudgetRemaining_->setText(Amount(Remaining_));
-  Style(lBudgetRemaining_, Remaining_ < Currency() ? UiColor::Red : UiColor::Grey, true);
+  SetTextLook(lBudgetRemaining_, Remaining_ < Currency() ? UiColor::Red : UiColor::Grey, true);
   lBudgetSale_->setText(Amount(lineSale));
   lItemPrice_->setText(Amount(reference));
   lItemSale_->setText(QString("Sleva %1 %").arg(Q(FormatNumber(relative, 2))));

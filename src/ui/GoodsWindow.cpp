@@ -14,6 +14,7 @@
 #include "ui/PriceExplanationPanel.h"
 #include "ui/ProductDocPane.h"
 #include "ui/UiText.h"
+#include "ui/widgets/TextLook.h"
 #include "ui/widgets/UpperCaseValidator.h"
 #include "ui/widgets/BalloonHint.h"
 #include "ui/widgets/DataGrid.h"
@@ -36,12 +37,6 @@ namespace tonvel {
 
 namespace {
 
-void SetLabelColor(QLabel* label, const QColor& color) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-}
-
 QLabel* Label(const QString& text, const char* name, QWidget* parent, bool bold = false,
               const QColor& color = QColor()) {
   auto* l = new QLabel(text, parent);
@@ -51,7 +46,7 @@ QLabel* Label(const QString& text, const char* name, QWidget* parent, bool bold 
     f.setBold(true);
     l->setFont(f);
   }
-  if (color.isValid()) SetLabelColor(l, color);
+  if (color.isValid()) SetTextColor(l, color);
   return l;
 }
 
@@ -410,8 +405,8 @@ void GoodsWindow::FormShow() {
   panZboPreOrder_->setVisible(preOrder);
   lPreOrderInfo_->setText(QString("REŽIM PRO PŘEDOBJEDNÁVKY - zobrazují se položky z akce >> %1 <<")
                               .arg(Q(dm_.PreOrderName)));
-  SetLabelColor(lZadanoKc_, preOrder ? UiColor::Red : palette().color(QPalette::WindowText));
-  SetLabelColor(lSklademKc_, preOrder ? palette().color(QPalette::WindowText) : UiColor::Red);
+  SetTextColor(lZadanoKc_, preOrder ? UiColor::Red : palette().color(QPalette::WindowText));
+  SetTextColor(lSklademKc_, preOrder ? palette().color(QPalette::WindowText) : UiColor::Red);
 
   const tvRTSessionData* session = dm_.SessionData ? &*dm_.SessionData : nullptr;
   if (dm_.ProfileActive) {
@@ -419,13 +414,13 @@ void GoodsWindow::FormShow() {
     lCustomerInfo_->setText(Q(dm_.HeaderCompany) + ", " + Q(dm_.HeaderAddress));
     lCustomerMembership_->setText(session && session->Membership ? Q(MembershipText(*session->Membership))
                                                                   : QString());
-    SetLabelColor(lCustomerInfo_, dm_.LoggedIn ? UiColor::Blue : UiColor::Grey);
-    SetLabelColor(lCustomerMembership_, dm_.LoggedIn ? UiColor::Red : UiColor::Grey);
+    SetTextColor(lCustomerInfo_, dm_.LoggedIn ? UiColor::Blue : UiColor::Grey);
+    SetTextColor(lCustomerMembership_, dm_.LoggedIn ? UiColor::Red : UiColor::Grey);
   } else {
     lCustomerInfo_->setText("Firma <nepřihlášen>");
     lCustomerMembership_->clear();
-    SetLabelColor(lCustomerInfo_, UiColor::Grey);
-    SetLabelColor(lCustomerMembership_, UiColor::Grey);
+    SetTextColor(lCustomerInfo_, UiColor::Grey);
+    SetTextColor(lCustomerMembership_, UiColor::Grey);
   }
   const bool budget = dm_.Session.IsBudgetEnabled();
   lBudgetLabel_->setVisible(budget);
@@ -498,8 +493,8 @@ void GoodsWindow::OnProductChange() {
   if (!t.Active() || t.IsEditMode() || t.ControlsDisabled() || productSuspended_) return;
   if (!t.HasCurrentRecord()) {
     for (QLabel* l : {lZbozi_, lBarcode_, lItemCount_, spActionInfoText_, spPriceInfoText_}) l->clear();
-    SetLabelColor(lZbozi_, UiColor::Grey);
-    SetLabelColor(lBarcode_, UiColor::Grey);
+    SetTextColor(lZbozi_, UiColor::Grey);
+    SetTextColor(lBarcode_, UiColor::Grey);
     priceExplanation_->ShowFor(t);
     return;
   }
@@ -519,8 +514,8 @@ void GoodsWindow::OnProductChange() {
     flags.FinalPriceType = t.FieldByName("FinalPriceType").AsInteger();
     spPriceInfoText_->setText(Q(PriceCompositionText(flags)));
     const QColor colour = mnoz > Currency() ? (mnoz > disp ? UiColor::Red : UiColor::Blue) : UiColor::Grey;
-    SetLabelColor(lZbozi_, colour);
-    SetLabelColor(lBarcode_, colour);
+    SetTextColor(lZbozi_, colour);
+    SetTextColor(lBarcode_, colour);
   } catch (const std::exception&) {
     // A row that cannot be read leaves the texts as they were.
   }
@@ -795,7 +790,7 @@ void GoodsWindow::scanned(const QString& code) {
 void GoodsWindow::showScanResult(const TScanResult& result) {
   const bool added = result.Status == TScanStatus::Added;
   lScanInfo_->setText(Q(result.Text));
-  SetLabelColor(lScanInfo_, added ? UiColor::Green : UiColor::Red);
+  SetTextColor(lScanInfo_, added ? UiColor::Green : UiColor::Red);
   main_.ShowStatusText(Q(result.Text), added ? UiColor::Green : UiColor::Red, true);
   if (!added) {
     QApplication::beep();

@@ -15,6 +15,7 @@
 #include "ui/UiText.h"
 #include "ui/widgets/BalloonHint.h"
 #include "ui/widgets/DataGrid.h"
+#include "ui/widgets/TextLook.h"
 #include "ui/widgets/WorkerRequestRunner.h"
 
 #include <QApplication>
@@ -35,25 +36,10 @@ namespace tonvel {
 
 namespace {
 
-void SetLabelColor(QLabel* label, const QColor& color) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, color);
-  label->setPalette(p);
-}
-
-void SetButtonTextColor(QPushButton* button, const QColor& color) {
-  QPalette p = button->palette();
-  p.setColor(QPalette::ButtonText, color);
-  button->setPalette(p);
-}
-
 QLabel* HeaderLabel(const QString& name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-  SetLabelColor(label, UiColor::Grey);
+  SetTextLook(label, UiColor::Grey, true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
 }
@@ -143,7 +129,7 @@ void MainWindow::buildHeader(QWidget* header) {
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.3);
   butOrderTotal_->setFont(big);
-  SetButtonTextColor(butOrderTotal_, UiColor::Grey);
+  SetTextColor(butOrderTotal_, UiColor::Grey);
   sum->addWidget(butOrderTotal_);
   auto* base = new QHBoxLayout;
   base->setSpacing(12);
@@ -151,8 +137,8 @@ void MainWindow::buildHeader(QWidget* header) {
   lBasePriceLabel_->setObjectName("lBasePriceLabel");
   lBasePrice_ = new QLabel("0,00 Kč bez DPH", gbSumaObj_);
   lBasePrice_->setObjectName("lBasePrice");
-  SetLabelColor(lBasePriceLabel_, UiColor::Grey);
-  SetLabelColor(lBasePrice_, UiColor::Grey);
+  SetTextColor(lBasePriceLabel_, UiColor::Grey);
+  SetTextColor(lBasePrice_, UiColor::Grey);
   base->addWidget(lBasePriceLabel_);
   base->addStretch();
   base->addWidget(lBasePrice_);
@@ -166,7 +152,7 @@ void MainWindow::buildHeader(QWidget* header) {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    SetLabelColor(l, UiColor::Purple);
+    SetTextColor(l, UiColor::Purple);
   }
   budget->addWidget(lBudgetLabel_);
   budget->addStretch();
@@ -190,7 +176,7 @@ void MainWindow::buildHeader(QWidget* header) {
   butSaldoTotal_->setCursor(Qt::PointingHandCursor);
   butSaldoTotal_->setToolTip("Zobrazí saldo otevřených dokladů");
   butSaldoTotal_->setFont(big);
-  SetButtonTextColor(butSaldoTotal_, UiColor::Grey);
+  SetTextColor(butSaldoTotal_, UiColor::Grey);
   overdue->addWidget(butSaldoTotal_);
   overdue->addStretch();
   row->addWidget(gbSumaPoSpl_);
@@ -248,7 +234,7 @@ void MainWindow::buildStatusBar() {
   spOrderItems_->setObjectName("spOrderItems");
   spOrderItems_->setMinimumWidth(110);
   spOrderItems_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  SetLabelColor(spOrderItems_, UiColor::Blue);
+  SetTextColor(spOrderItems_, UiColor::Blue);
   bar->addPermanentWidget(spOrderItems_);
 }
 
@@ -326,10 +312,7 @@ void MainWindow::runStartSequence() {
 
 void MainWindow::ShowStatusText(const QString& text, const QColor& color, bool bold) {
   spStatusText_->setText(text);
-  SetLabelColor(spStatusText_, color.isValid() ? color : palette().color(QPalette::WindowText));
-  QFont f = spStatusText_->font();
-  f.setBold(bold);
-  spStatusText_->setFont(f);
+  SetTextLook(spStatusText_, color, bold);
 }
 
 void MainWindow::ShowPage(Page page) {
@@ -385,19 +368,19 @@ void MainWindow::RefreshForm() {
   lAddress_->setText(Q(dm_.HeaderAddress));
   lContactName_->setText(Q(dm_.HeaderContact));
   lLoginTypeText_->setText(Q(dm_.HeaderLoginType));
-  SetLabelColor(lCompany_, online ? UiColor::Blue : UiColor::Grey);
-  SetLabelColor(lAddress_, online ? UiColor::Red : UiColor::Grey);
-  SetLabelColor(lContactName_, online ? UiColor::Purple : UiColor::Grey);
-  SetLabelColor(lLoginTypeText_, UiColor::Grey);
-  SetLabelColor(spMembership_, online ? UiColor::Red : UiColor::Grey);
-  SetButtonTextColor(butOrderTotal_, dm_.ProfileActive ? UiColor::Blue : UiColor::Grey);
+  SetTextColor(lCompany_, online ? UiColor::Blue : UiColor::Grey);
+  SetTextColor(lAddress_, online ? UiColor::Red : UiColor::Grey);
+  SetTextColor(lContactName_, online ? UiColor::Purple : UiColor::Grey);
+  SetTextColor(lLoginTypeText_, UiColor::Grey);
+  SetTextColor(spMembership_, online ? UiColor::Red : UiColor::Grey);
+  SetTextColor(butOrderTotal_, dm_.ProfileActive ? UiColor::Blue : UiColor::Grey);
 
   const bool budget = dm_.Session.IsBudgetEnabled();
   lBudgetLabel_->setVisible(budget);
   lBudgetRemaining_->setVisible(budget);
 
   butSaldoTotal_->setText(MoneyText(dm_.OverdueTotal));
-  SetButtonTextColor(butSaldoTotal_, !online ? UiColor::Grey
+  SetTextColor(butSaldoTotal_, !online ? UiColor::Grey
                                              : (dm_.OverdueTotal > Currency() ? UiColor::Red : UiColor::Green));
 
   cart_->RefreshForm();
@@ -416,7 +399,7 @@ void MainWindow::RefreshTotal() {
   spOrderItems_->setText(Q(dm_.GetItemCountText()));
   const Currency remaining = t.BudgetRemaining();
   lBudgetRemaining_->setText(MoneyText(remaining));
-  SetLabelColor(lBudgetRemaining_, remaining < Currency() ? UiColor::Red : UiColor::Purple);
+  SetTextColor(lBudgetRemaining_, remaining < Currency() ? UiColor::Red : UiColor::Purple);
   lUcelenost_->setText(Q(FormatNumber(t.WholenessFactor, 2)) + " %");
 }
 

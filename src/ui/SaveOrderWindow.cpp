@@ -6,6 +6,7 @@
 
 #include "ui/SaveOrderWindow.h"
 #include "ui/UiText.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,18 +40,6 @@ constexpr int BenefitProgram = 0;
 
 enum SummaryRow { Heading, Zaklad, Koncova, KoncovaSDPH, SlevaAbs, SlevaRel, Hmotnost, SummaryRows };
 
-// Colour and weight of a label's text; an invalid colour is the window text.
-void SetLook(QWidget* widget, const QColor& color, bool bold) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText,
-                   color.isValid() ? color : QApplication::palette().color(QPalette::WindowText));
-  palette.setColor(QPalette::ButtonText, palette.color(QPalette::WindowText));
-  widget->setPalette(palette);
-  QFont font = widget->font();
-  font.setBold(bold);
-  widget->setFont(font);
-}
-
 void SetBackground(QWidget* widget, const QColor& color) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window, color);
@@ -62,7 +51,7 @@ QLabel* Label(const QString& text, const char* name, QWidget* parent, const QCol
   auto* label = new QLabel(text, parent);
   if (name) label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
-  if (color.isValid() || bold) SetLook(label, color, bold);
+  if (color.isValid() || bold) SetTextLook(label, color, bold);
   return label;
 }
 
@@ -269,7 +258,7 @@ void SaveOrderWindow::buildBenefit(QWidget* panel) {
                               {{"Celkem šlo získat bodů: ", "lBodyMax", &lBodyMax},
                                {"Celkem získáno bodů: ", "lBodyCelkem", &lBodyCelkem},
                                {"Tato objednávka: ", "lBodyOrder", &lBodyOrder}});
-  SetLook(lBodyOrder, UiColor::Red, false);
+  SetTextLook(lBodyOrder, UiColor::Red, false);
   lBodyMax->setMinimumWidth(200);
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -290,7 +279,7 @@ void SaveOrderWindow::buildBottom(QWidget* panel) {
 
   butObjednat = new QPushButton("Objednat", panel);
   butObjednat->setObjectName("butObjednat");
-  SetLook(butObjednat, UiColor::Red, true);
+  SetTextLook(butObjednat, UiColor::Red, true);
   butObjednat->setMinimumSize(160, 34);
   butObjednat->setEnabled(false);
   butObjednat->setAutoDefault(false);
@@ -378,8 +367,8 @@ void SaveOrderWindow::FormShow() {
   QLabel* const* ordered = preOrder ? zadano_ : skladem_;
   QLabel* const* other = preOrder ? skladem_ : zadano_;
   for (int row = 0; row < SummaryRows; ++row) {
-    SetLook(ordered[row], row == Zaklad ? UiColor::Grey : UiColor::Red, true);
-    SetLook(other[row], QColor(), false);
+    SetTextLook(ordered[row], row == Zaklad ? UiColor::Grey : UiColor::Red, true);
+    SetTextLook(other[row], QColor(), false);
   }
 
   eNoteObchod->clear();
@@ -431,12 +420,12 @@ void SaveOrderWindow::RecalcFigures() {
     const bool benefit = session && session->Benefit;
     lBodyMax->setText(PointsText(benefit ? BenefitMaximumValue(*session->Benefit, BenefitProgram) : Currency()));
     lBodyCelkem->setText(PointsText(benefit ? BenefitCurrentValue(*session->Benefit, BenefitProgram) : Currency()));
-    SetLook(lBodyMax, QColor(), false);
-    SetLook(lBodyCelkem, UiColor::Red, false);
+    SetTextLook(lBodyMax, QColor(), false);
+    SetTextLook(lBodyCelkem, UiColor::Red, false);
   } else {
     for (QLabel* label : {lBodyMax, lBodyCelkem}) {
       label->setText(QString::fromUtf8("Uživatel není přihlášen!"));
-      SetLook(label, UiColor::Grey, false);
+      SetTextLook(label, UiColor::Grey, false);
     }
   }
   lDopravaInfo->clear();
@@ -464,7 +453,7 @@ void SaveOrderWindow::butObjednatClick() {
 void SaveOrderWindow::ResetInactivity() {
   Ticker = 0;
   lAutoClose->setText(QString::fromUtf8("Formulář bude v případě neaktivity ukončen."));
-  SetLook(lAutoClose, Silver, false);
+  SetTextLook(lAutoClose, Silver, false);
   SetBackground(lAutoClose, QApplication::palette().color(QPalette::Button));
 }
 
@@ -475,7 +464,7 @@ void SaveOrderWindow::OnFormTimer() {
   } else if (Ticker > CountdownAfter) {
     lAutoClose->setText(
         QString::fromUtf8("Formulář bude z důvodu neaktivity ukončen za %1 s").arg(CloseAfter - Ticker));
-    SetLook(lAutoClose, UiColor::Grey, false);
+    SetTextLook(lAutoClose, UiColor::Grey, false);
     SetBackground(lAutoClose, UiColor::Yellow);
   }
 }

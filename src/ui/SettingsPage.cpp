@@ -10,6 +10,7 @@
 #include "ui/SettingsPage.h"
 #include "ui/UiText.h"
 #include "ui/widgets/GroupBar.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,16 +45,6 @@ QLabel* LinkLabel(const char* name, QWidget* parent) {
   label->setTextFormat(Qt::RichText);
   label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   return label;
-}
-
-void SetRed(QWidget* widget, bool bold) {
-  QPalette p = widget->palette();
-  p.setColor(QPalette::WindowText, UiColor::Red);
-  p.setColor(QPalette::ButtonText, UiColor::Red);
-  widget->setPalette(p);
-  QFont f = widget->font();
-  f.setBold(bold);
-  widget->setFont(f);
 }
 
 // Why `url` cannot be the server's address; empty when it can (an empty
@@ -184,13 +175,13 @@ QWidget* SettingsPage::buildBottom() {
   row->addStretch();
   lVersion_ = new QLabel("Verze 0.0.0", bottom);
   lVersion_->setObjectName("lVersion");
-  SetRed(lVersion_, false);
+  SetTextLook(lVersion_, UiColor::Red, false);
   row->addWidget(lVersion_);
   row->addSpacing(12);
   butSaveSettings_ = new QPushButton("Uložit změny", bottom);
   butSaveSettings_->setObjectName("butSaveSettings");
   butSaveSettings_->setMinimumWidth(140);
-  SetRed(butSaveSettings_, true);
+  SetTextLook(butSaveSettings_, UiColor::Red, true);
   connect(butSaveSettings_, &QPushButton::clicked, this, &SettingsPage::butSaveSettingsClick);
   row->addWidget(butSaveSettings_);
   return bottom;

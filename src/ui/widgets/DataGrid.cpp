@@ -247,6 +247,8 @@ const std::vector<int>& DataGrid::contentWidths() {
 }
 
 void DataGrid::rowsAltered(int first, int last, bool removed) {
+  // Large grids fit by the layout alone: their rows changing changes nothing.
+  if (!measured() && d_->textWidths.empty()) return;
   const bool current = d_->textWidths.size() == static_cast<size_t>(d_->model->columnCount());
   if (removed || !measured() || !current) d_->textWidths.clear();
   else measureRows(first, last);
