@@ -5,6 +5,12 @@
 namespace tonvel {
 
 int RecordingMessagePresenter::present(const DialogMessage& message) {
+  std::function<void(const DialogMessage&)> onPresent;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    onPresent = onPresent_;
+  }
+  if (onPresent) onPresent(message);
   std::lock_guard<std::mutex> guard(mutex_);
   messages_.push_back(message);
   if (!answers_.empty()) {
@@ -19,6 +25,11 @@ int RecordingMessagePresenter::present(const DialogMessage& message) {
 void RecordingMessagePresenter::queueAnswer(int result) {
   std::lock_guard<std::mutex> guard(mutex_);
   answers_.push_back(result);
+}
+
+void RecordingMessagePresenter::setOnPresent(std::function<void(const DialogMessage&)> onPresent) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  onPresent_ = std::move(onPresent);
 }
 
 void RecordingMessagePresenter::setDefaultAnswer(std::optional<int> result) {

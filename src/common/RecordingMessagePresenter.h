@@ -7,6 +7,7 @@
 #include "common/MessagePresenter.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -24,6 +25,10 @@ public:
   void queueAnswer(int result);
   void setDefaultAnswer(std::optional<int> result);
 
+  // Runs as each message is shown (outside the lock), so a test can look
+  // at the program's state at that moment.
+  void setOnPresent(std::function<void(const DialogMessage&)> onPresent);
+
   std::vector<DialogMessage> messages() const;
   size_t count() const;
   // The last message; throws std::out_of_range when none was shown.
@@ -34,6 +39,7 @@ private:
   mutable std::mutex mutex_;
   std::deque<int> answers_;
   std::optional<int> defaultAnswer_;
+  std::function<void(const DialogMessage&)> onPresent_;
   std::vector<DialogMessage> messages_;
 };
 

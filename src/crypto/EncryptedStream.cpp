@@ -137,7 +137,14 @@ Bytes ReadFileBytes(const std::string& fileName) {
   return data;
 }
 
-void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes) {
+namespace {
+
+enum class Existing { Replace, Keep };
+
+// The bytes into a temporary file beside the target, made durable, then
+// moved into place: renamed over an existing file, or linked only where no
+// file is (false when one is).
+bool WriteThroughTempFile(const std::string& fileName, std::span<const uint8_t> bytes, Existing existing) {
   namespace fs = std::filesystem;
   const fs::path target(fileName);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -152,7 +159,7 @@ void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> b
   tmp.path = pattern;
 
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) == 0 && ::fchmod(tmp.fd, st.st_mode & 07777) != 0)
+  if (existing == Existing::Replace && ::stat(fileName.c_str(), &st) == 0 && ::fchmod(tmp.fd, st.st_mode & 07777) != 0)
     fail(Internal::errnoText());
 
   std::size_t written = 0;
@@ -168,14 +175,30 @@ void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> b
   const int fd = tmp.fd;
   tmp.fd = -1;
   if (::close(fd) != 0) fail(Internal::errnoText());
-  if (::rename(tmp.path.c_str(), fileName.c_str()) != 0) fail(Internal::errnoText());
-  tmp.committed = true;
+  if (existing == Existing::Replace) {
+    if (::rename(tmp.path.c_str(), fileName.c_str()) != 0) fail(Internal::errnoText());
+    tmp.committed = true;
+  } else if (::link(tmp.path.c_str(), fileName.c_str()) != 0) {
+    if (errno == EEXIST) return false;  // the temporary file goes with `tmp`
+    fail(Internal::errnoText());
+  }
 
   // Make the rename itself durable.
   if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
+  return true;
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes) {
+  WriteThroughTempFile(fileName, bytes, Existing::Replace);
+}
+
+bool CreateFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes) {
+  return WriteThroughTempFile(fileName, bytes, Existing::Keep);
 }
 
 } // namespace tonvel

@@ -54,4 +54,9 @@ Bytes ReadFileBytes(const std::string& fileName);
 // only. Throws std::runtime_error naming the file.
 void WriteFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes);
 
+// Creates `fileName` with `bytes` the same way, but never replaces a file:
+// false (and nothing written) when a file of that name exists. Throws
+// std::runtime_error naming the file for other failures.
+bool CreateFileAtomically(const std::string& fileName, std::span<const uint8_t> bytes);
+
 } // namespace tonvel

@@ -517,9 +517,15 @@ void CartPage::objednatClicked() {
   FocusGrid();
   if (!saveOrder_) saveOrder_ = new SaveOrderWindow(dm_, window());
   WindowSendOrderDialog dialog(*saveOrder_, rbOrderTemplate_->isChecked());
-  // The data module empties the cart once the order is sent; the page
-  // returns to a normal order with no description.
-  if (dm_.SendOrder(eOrderDesc_->text().toStdString(), dialog)) ResetOrder();
+  // The data module empties the cart once the order is sent (or found at
+  // the server from an unanswered send); the page returns to a normal
+  // order with no description.
+  switch (dm_.SendOrder(eOrderDesc_->text().toStdString(), dialog)) {
+  case TMainDM::srSent:
+  case TMainDM::srAlreadyReceived: ResetOrder(); break;
+  case TMainDM::srOutcomeUnknown: main_.ShowStatusText(TMainDM::PendingOrderNotice, UiColor::Red, true); break;
+  case TMainDM::srNotSent: break;
+  }
 }
 
 void CartPage::ulozitClicked() {

@@ -299,10 +299,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::runStartSequence() {
   if (started_) return;
   started_ = true;
-  const bool restored = dm_.LoadQuickBackup();
+  // A job run from the command line works on a cart of its own: the
+  // customer's cart stays in its backup for the next start.
+  const bool job = HasUnattendedJob(args_);
+  const bool restored = !job && dm_.LoadQuickBackup();
   dm_.RestoreDefaultProfile(restored, dm_.LoadedOrderCustomerID, dm_.LoadedOrderUserID);
   for (MainPage* page : pages_) page->LoadSettings();
-  if (restored)
+  if (!job && dm_.HasPendingOrder())
+    ShowStatusText(TMainDM::PendingOrderNotice, UiColor::Red, true);
+  else if (restored)
     ShowStatusText("Byla načtena automaticky uložená záloha košíku, vytvořená dne " +
                        Q(dm_.LoadedOrderTime.format("d.m.yyyy h:nn:ss")),
                    UiColor::Teal);

@@ -218,10 +218,10 @@ protected:
     root = fs::temp_directory_path() / ("tonvel-exportdb-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "home");
-    server = std::make_unique<BackgroundProgram>(
-        BinPath("tonvel-demo-server"),
-        std::vector<std::string>{"--data", (root / "server").string(), "--b2b-port", "0", "--doc-port", "0",
-                                 "--products", std::to_string(Products), "--seed", std::to_string(Seed)});
+    std::vector<std::string> switches{"--data", (root / "server").string(), "--b2b-port", "0", "--doc-port", "0",
+                                      "--products", std::to_string(Products), "--seed", std::to_string(Seed)};
+    for (const std::string& s : serverScenario()) switches.push_back(s);
+    server = std::make_unique<BackgroundProgram>(BinPath("tonvel-demo-server"), switches);
     while (b2bUrl.empty() || caFile.empty()) {
       const std::optional<std::string> line = server->readLine(std::chrono::seconds(120));
       ASSERT_TRUE(line.has_value()) << "the demo server did not say where it listens";
@@ -229,6 +229,9 @@ protected:
       if (line->rfind("CA ", 0) == 0) caFile = line->substr(3);
     }
   }
+  // Scenario switches the demo server starts with.
+  virtual std::vector<std::string> serverScenario() const { return {}; }
+
   void TearDown() override {
     if (server) {
       EXPECT_EQ(server->stop(SIGTERM, std::chrono::seconds(60)), 0) << "the server ends on SIGTERM";

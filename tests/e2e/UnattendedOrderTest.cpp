@@ -60,6 +60,19 @@ protected:
     return value;
   }
 
+  int64_t ordersAtServer() { return orderValue("COUNT(*)"); }
+
+  // Sent orders the client archived (files of type "processed").
+  int archivedOrders() {
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(root / "home" / "Orders")) {
+      std::string error;
+      const auto head = TpOrderHead::CreateFromJson(readText(e.path()), error);
+      if (head && head->OrderType == otProcessed) ++count;
+    }
+    return count;
+  }
+
   std::vector<ServerLine> serverLines() {
     std::vector<ServerLine> lines;
     sqlite3* db = nullptr;
@@ -136,6 +149,47 @@ TEST_F(UnattendedOrderTest, NothingUsableOrARefusedLoginSendsNothing) {
   std::ofstream(file, std::ios::binary) << items[0].first << ";1\r\n";
   EXPECT_EQ(runOrder("wrong", {"FileName=" + file.string(), "Send-Order"}).exitCode, 1) << todaysLog();
   EXPECT_TRUE(serverLines().empty());
+}
+
+class UnattendedLostAnswerTest : public UnattendedOrderTest {
+protected:
+  std::vector<std::string> serverScenario() const override { return {"--lose-answer", "SaveOrder"}; }
+};
+
+TEST_F(UnattendedLostAnswerTest, ARerunAfterALostAnswerFindsTheOrderAndLeavesTheWindowsCartAlone) {
+  const auto items = codes(2);
+  ASSERT_EQ(items.size(), 2u);
+  const fs::path file = root / "order.csv";
+  std::ofstream(file, std::ios::binary) << items[0].first << ";3\r\n" << items[1].first << ";1\r\n";
+  // The cart a customer left in the window.
+  fs::create_directories(root / "home" / "Orders");
+  const fs::path backup = root / "home" / "Orders" / "AutoBackup.txt";
+  TpOrderHead cart;
+  cart.OrderDesc = "Automatická záloha";
+  for (int i = 0; i < 5; ++i)
+    cart.OrderItems.push_back({items[0].second + i, "", Currency::fromInt(i + 1), "Položka " + std::to_string(i), {}, false});
+  std::ofstream(backup, std::ios::binary) << cart.ToJson();
+  const std::string customersCart = readText(backup);
+
+  const std::vector<std::string> job{"FileName=" + file.string(), "Send-Order", "OrderRef=ERP 4711"};
+  const ProcessResult first = runOrder("demo", job);
+  EXPECT_EQ(first.exitCode, 3) << todaysLog();
+  EXPECT_NE(todaysLog().find("Objednávka možná byla odeslána"), std::string::npos) << todaysLog();
+  EXPECT_EQ(ordersAtServer(), 1);
+  EXPECT_EQ(archivedOrders(), 0);
+
+  const ProcessResult rerun = runOrder("demo", job);
+  EXPECT_EQ(rerun.exitCode, 0) << todaysLog();
+  EXPECT_NE(todaysLog().find("již byla serverem přijata jako"), std::string::npos) << todaysLog();
+  EXPECT_EQ(ordersAtServer(), 1) << "exactly one order at the server";
+  EXPECT_EQ(archivedOrders(), 1) << "archived once";
+  EXPECT_EQ(readText(backup), customersCart) << "the window's cart is kept byte for byte";
+
+  // The next order of the same job goes out as usual (the lost answer was the first only).
+  EXPECT_EQ(runOrder("demo", {"FileName=" + file.string(), "Send-Order", "OrderRef=ERP 4712"}).exitCode, 0)
+      << todaysLog();
+  EXPECT_EQ(ordersAtServer(), 2);
+  EXPECT_EQ(readText(backup), customersCart);
 }
 
 } // namespace

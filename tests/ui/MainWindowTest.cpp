@@ -2,6 +2,10 @@
 // cart page's buttons, keys and questions, and the server's error dialog,
 // all driven through the controls a user sees.
 #include "client/DemoServerFixture.h"
+#include "client/core/ClientApplication.h"
+#include "common/AppPaths.h"
+#include "demo-server/server/DemoServiceState.h"
+#include "demo-server/server/OrderStore.h"
 #include "ui/CartPage.h"
 #include "ui/MainWindow.h"
 #include "ui/UiText.h"
@@ -368,6 +372,67 @@ TEST_F(MainWindowTest, DownloadShowsTheProgressWindowWhileItRuns) {
   EXPECT_EQ(served("GetData"), downloads + 1);
   dm->Progress = std::make_shared<NullProgressSink>();
   dm->Runner = std::make_shared<InlineRequestRunner>();
+}
+
+TEST_F(MainWindowTest, ALostAnswerMarksTheCartAndTheNextSendFindsTheOrderInsteadOfSendingIt) {
+  loginAsDemo();
+  orderNth(0, 2);
+  orderNth(1, 1);
+  dm->RecalcOrder(false, false, true);
+  settle();
+  ScenarioSwitches lose;
+  lose.loseAnswerMethod = "SaveOrder";
+  lose.loseAnswers = 1;
+  server->setScenario(lose);
+  WhenModal([](QWidget* dialog) {
+    QTest::mouseClick(Child<QCheckBox>(dialog, "chSouhlas"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "butObjednat"), Qt::LeftButton);
+  });
+  QTest::mouseClick(cart<QPushButton>("butObjednat"), Qt::LeftButton);
+  EXPECT_EQ(dialogs->last().instruction, "Objednávka možná byla odeslána!");
+  EXPECT_EQ(main<QLabel>("spStatusText")->text(), Q(TMainDM::PendingOrderNotice));
+  EXPECT_EQ(dm->vtProductOrder.RecordCount(), 2);
+
+  dialogs->clear();
+  QTest::mouseClick(cart<QPushButton>("butObjednat"), Qt::LeftButton);
+  EXPECT_EQ(dialogs->last().instruction, "Objednávka již byla serverem přijata!") << lastDialogText();
+  EXPECT_EQ(served("SaveOrder"), 1u) << "sent once";
+  EXPECT_EQ(dm->vtProductOrder.RecordCount(), 0);
+  EXPECT_EQ(dm->vtHistory.RecordCount(), 1);
+  EXPECT_EQ(main<QLabel>("spOrderItems")->text(), "0 položek");
+}
+
+TEST_F(MainWindowTest, AJobFromTheCommandLineLeavesTheCustomersCartAlone) {
+  loginAsDemo();
+  orderNth(0, 5);
+  orderNth(1, 1);
+  dm->RecalcOrder(false, false, true);
+  const std::filesystem::path backup = std::filesystem::path(Paths().OrdersDir) / "AutoBackup.txt";
+  const std::string customersCart = ReadText(backup);
+  ASSERT_FALSE(customersCart.empty());
+  dm->vtProduct.First();
+  dm->vtProduct.MoveBy(7);
+  const int32_t fromFile = dm->vtProduct.FieldByName("Cis").AsInteger();
+  const std::filesystem::path file = temp.path() / "erp.csv";
+  WriteText(file, dm->vtProduct.FieldByName("Zkr2").AsString() + ";2\r\n");
+
+  // The program started again, this time with a job and without Batch.
+  window.reset();
+  startClient();
+  const size_t sent = served("SaveOrder");
+  window = std::make_unique<MainWindow>(
+      *dm, CommandLine({"ServerURL=" + server->b2bUrl(), "Username=demo", "Password=demo", "Import-Order",
+                        "FileName=" + file.string(), "ImportLineType=Zkr2", "Send-Order", "OrderRef=ERP 1"}));
+  window->show();
+  window->runStartSequence();
+  EXPECT_EQ(window->jobExitCode(), ExitOk) << lastDialogText();
+  ASSERT_EQ(served("SaveOrder"), sent + 1);
+  const auto orders = server->state().orders().ordersOf(dm->LoginParams.CDo);
+  const std::optional<StoredOrder> stored = server->state().orders().find(orders.back().id);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->lines.size(), 1u) << "only the file's line, nothing of the customer's cart";
+  EXPECT_EQ(stored->lines[0].productId, fromFile);
+  EXPECT_EQ(ReadText(backup), customersCart) << "the customer's cart is kept byte for byte";
 }
 
 } // namespace

@@ -70,8 +70,11 @@ int RunDatabaseExport(TMainDM& dm, const CommandLine& args) {
 
 } // namespace
 
+bool HasUnattendedJob(const CommandLine& args) { return args.has("Import-Order") || args.has("Export-DB"); }
+
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   if (args.has("Batch")) SetBatchMode(true);
+  if (HasUnattendedJob(args)) dm.UnattendedCart = true;
   if (std::string url = args.value("ServerURL"); !url.empty()) {
     dm.SetServerURL(url);
     dm.GlobalConfig->fServerURL = url;

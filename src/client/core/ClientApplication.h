@@ -20,10 +20,16 @@ struct ClientRun {
   std::function<int(TMainDM&)> runWindows;
 };
 
-// Exit codes of a headless run.
-enum ClientExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitLocked = 3 };
+// Exit codes of a headless run. ExitOutcomeUnknown: an order went out but
+// the server's answer was lost; a rerun asks the server before sending again.
+enum ClientExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitOutcomeUnknown = 3, ExitLocked = 4 };
 
 int RunClient(const ClientRun& run);
+
+// Whether the command line runs an unattended job (Import-Order, Export-DB):
+// such a run works on an empty cart of its own and leaves the window's
+// automatic backup as it was.
+bool HasUnattendedJob(const CommandLine& args);
 
 // The command-line part of the start sequence: batch mode, server address,
 // user name and password (the default profile's, overridden by the

@@ -20,6 +20,7 @@
 #include "client/orders/DelimitedText.h"
 #include "client/orders/TMergePreview.h"
 #include "client/orders/TOrderTotals.h"
+#include "client/orders/TSendAttempt.h"
 #include "client/orders/TSendOrderDialog.h"
 #include "client/orders/TpOrderHead.h"
 #include "common/Currency.h"
@@ -387,18 +388,54 @@ public:
   // The online recalculation of the whole cart, or of vtProduct's current
   // row only (CurrentRec).
   bool ProcessUpdateOrder(bool CurrentRec);
-  // Sends the cart as an order; the cart itself stays.
-  bool ProcessSaveOrder();
+  // Sends the cart as an order. The answer is the commit point: the order
+  // is archived, the template kept or the draft dropped, and the cart
+  // emptied before the confirmation shows and the document is fetched.
+  // Without a usable answer after the request went out, the cart stays,
+  // marked as possibly sent (HasPendingOrder).
+  bool ProcessSaveOrder(bool KeepAsTemplate = false);
   void InitSaleItem(tvRTSaleItem& SaleItem, TCustomMemTable& DataSet);
   void AssignSaleItem(TCustomMemTable& DataSet, const tvRTSaleItem& SaleItem);
   // Fills the header texts from the loaded profile.
   void RefreshHeaderTexts();
-  // The whole send: recalculation, checks, the question, the send-order
-  // dialog, the request, the archive, the template or the draft, and the
-  // emptied cart. True when the order was sent.
-  bool SendOrder(const std::string& OrderRef, TSendOrderDialog& Dialog);
+  // How a send ended: sent now; found at the server from an earlier send
+  // whose answer was lost (archived, cart emptied); not sent; or sent
+  // without a usable answer, so nothing more may be sent until the server's
+  // order list settles it.
+  enum TSendResult { srNotSent, srSent, srAlreadyReceived, srOutcomeUnknown };
+  // The whole send: an earlier unsettled send settled first, recalculation,
+  // checks, the question, the send-order dialog, the request, the archive,
+  // the template or the draft, and the emptied cart.
+  TSendResult SendOrder(const std::string& OrderRef, TSendOrderDialog& Dialog);
   // Empties the cart and forgets the order state and the automatic backup.
   void ResetOrder();
+
+  // How the last ordering-service request ended, as far as the client can
+  // tell: answered (a success, a refusal or the server's error), never
+  // delivered, or possibly received without a usable answer coming back.
+  enum TRequestDelivery { rdAnswered, rdNotDelivered, rdOutcomeUnknown };
+  TRequestDelivery LastRequestDelivery = rdAnswered;
+
+  // ---- Orders whose send was not answered ----
+
+  // An unattended job works on a cart of its own: it never writes or
+  // deletes the window's automatic backup, and keeps its unanswered send
+  // apart from the window's.
+  bool UnattendedCart = false;
+  // A send of this cart went out without a usable answer and is not settled yet.
+  bool HasPendingOrder() const;
+  // What the windows show while it is.
+  static constexpr const char* PendingOrderNotice =
+      "Odeslání objednávky server nepotvrdil, objednávka možná byla odeslána. Před dalším odesláním program "
+      "ověří na serveru, zda dorazila.";
+  // What the server's order list said of the unsettled send: no such send;
+  // received (archived now, and the cart, still that order, emptied);
+  // received while the cart has changed since (archived, the cart stays and
+  // may be sent); not received (forgotten: the cart may be sent); the list
+  // could not be had (nothing may be sent); or nothing is to be sent (the
+  // customer said so, or the send is another customer's).
+  enum TPendingResult { prNone, prReceived, prReceivedCartChanged, prNotReceived, prUnknown, prDeclined };
+  TPendingResult ResolvePendingOrder();
 
   // ---- Saved orders ----
 
@@ -420,6 +457,11 @@ public:
   void SaveOrderBackup(TOrderType OrderType, const std::string& OrderDesc, bool ResetOrderID);
   // The cart just sent, into the archive; throws as SaveOrderBackup.
   void SaveOrderHistory(const std::string& OrderDesc);
+  // A sent order into the archive: an index row and a file of its own that
+  // nothing else is ever written over. Throws as SaveOrderBackup.
+  void ArchiveOrder(TpOrderHead Order);
+  // The cart as an order record (no file written).
+  TpOrderHead CartAsOrder(int32_t OrderID, TOrderType OrderType, const std::string& OrderDesc);
   // Writes the cart to the automatic backup when it changed; a failure is
   // reported and the program goes on.
   void SaveQuickBackup();
@@ -521,6 +563,25 @@ private:
     int32_t Disp = 0;
     bool Pending = false;
   } FEditBackup;
+  // Where an unanswered send waits (the window's and a job's apart).
+  std::string PendingOrderFile() const;
+  std::optional<TSendAttempt> ReadPendingOrder();
+  void RecordSendAttempt(const TSendAttempt& Attempt);
+  void DropSendAttempt();
+  // The commit point of a send: archive, template or draft, automatic
+  // backup, the attempt and the cart, settled before anything is shown.
+  // Archives `ToArchive` when given (an order found archived already is not).
+  void CommitSentOrder(const std::optional<TpOrderHead>& ToArchive, const std::string& OrderDesc, bool KeepAsTemplate,
+                       int32_t DraftID);
+  // Reads the server's order list from `From` on; false (reported) when it
+  // cannot be had.
+  bool FetchOrderList(DateTime From, std::vector<TOrderListEntry>& List);
+  // How far the request in flight got: 0 not posted, 1 posted, 2 answer received.
+  std::atomic<int> FRequestStage = 0;
+  // The transport's text of the last failure whose outcome is unknown.
+  std::string FLastRequestError;
+  // The server's clock less ours, in days, from its last answer that said.
+  std::optional<double> FServerClockOffset;
   // While GoodsFreeInit counts: condition products are not priced again.
   bool FCountingGoodsFree = false;
   std::unique_ptr<TPriceCalculation> FPriceCalculation;

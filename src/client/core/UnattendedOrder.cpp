@@ -120,11 +120,18 @@ int RunUnattendedOrder(TMainDM& dm, const CommandLine& args) {
     }
     if (args.has("Send-Order")) {
       SwitchesSendDialog dialog(args);
-      if (!dm.SendOrder(args.value("OrderRef"), dialog)) {
-        WriteLog(true, "Objednávka nebyla odeslána.", fileName);
-        return ExitFailed;
+      switch (dm.SendOrder(args.value("OrderRef"), dialog)) {
+      case TMainDM::srSent: WriteLog(false, "Objednávka odeslána, číslo " + dm.LastOrderNumber + "."); break;
+      case TMainDM::srAlreadyReceived:
+        WriteLog(false, "Objednávka již byla serverem přijata jako " + dm.LastOrderNumber + ", znovu odeslána nebyla.");
+        break;
+      case TMainDM::srOutcomeUnknown:
+        WriteLog(true, "Objednávka možná byla odeslána, server její přijetí nepotvrdil. Opakované spuštění úlohy "
+                       "nejprve ověří na serveru, zda objednávka dorazila.",
+                 fileName);
+        return ExitOutcomeUnknown;
+      case TMainDM::srNotSent: WriteLog(true, "Objednávka nebyla odeslána.", fileName); return ExitFailed;
       }
-      WriteLog(false, "Objednávka odeslána, číslo " + dm.vtHistory.FieldByName("OrderNumber").AsString() + ".");
     }
     return skipped > 0 ? ExitLinesSkipped : ExitOk;
   } catch (const std::exception& e) {

@@ -1,38 +1,38 @@
 // Sending the cart from start to end, the same for the window and for an
-// unattended job: recalculate online, check, confirm, complete the order
-// head, send, archive, keep a template or drop the draft, empty the cart.
+// unattended job: settle an earlier unanswered send, recalculate online,
+// check, confirm, complete the order head and send (which archives, keeps a
+// template or drops the draft, and empties the cart).
 #include "client/core/TMainDM.h"
 
 #include "common/MessageDialog.h"
 
 namespace tonvel {
 
-bool TMainDM::SendOrder(const std::string& OrderRef, TSendOrderDialog& Dialog) {
+TMainDM::TSendResult TMainDM::SendOrder(const std::string& OrderRef, TSendOrderDialog& Dialog) {
+  // An earlier send that went out without an answer is settled first.
+  if (HasPendingOrder()) {
+    switch (ResolvePendingOrder()) {
+    case prReceived: return srAlreadyReceived;
+    case prUnknown: return srOutcomeUnknown;
+    case prDeclined: return srNotSent;
+    case prNone:
+    case prReceivedCartChanged:
+    case prNotReceived: break;
+    }
+  }
   OrderParams.Reset();
   OrderParams.OrderRef = OrderRef;
-  if (!ProcessUpdateOrder(false) || Session.OrderDisabled || !CheckOrder(true)) return false;
+  if (!ProcessUpdateOrder(false) || Session.OrderDisabled || !CheckOrder(true)) return srNotSent;
   if (ShowQuestionDialog("Pokračovat k odeslání?",
                          "Objednávka byla online přepočítána s ohledem na aktuální stav skladu.\r\n\r\nPřed "
                          "odesláním můžete objednávku ještě zkontrolovat, případně upravit.",
                          "Pokud zvolíte Ne, můžete v objednávce ještě provést změny a následně ji odeslat znovu.",
                          "Přepočet objednávky") != DialogResultYes)
-    return false;
+    return srNotSent;
   bool keepAsTemplate = false;
-  if (!Dialog.ShowAsOrder(OrderParams, keepAsTemplate)) return false;
-  if (!ProcessSaveOrder()) return false;
-  // The order is at the server now: whatever happens to the local copies,
-  // the cart is emptied so it cannot be sent twice.
-  try {
-    SaveOrderHistory(OrderParams.OrderRef);
-    if (keepAsTemplate) SaveOrderBackup(otTemplate, OrderParams.OrderRef, true);
-    else DeleteBackup(CurrentBackupID, false);
-  } catch (const std::exception& e) {
-    ShowErrorDialog("Uložení objednávky se nezdařilo!",
-                    "Objednávka " + LastOrderNumber + " byla odeslána, ale její kopii se nepodařilo uložit.", e.what(),
-                    Operation);
-  }
-  ResetOrder();
-  return true;
+  if (!Dialog.ShowAsOrder(OrderParams, keepAsTemplate)) return srNotSent;
+  if (ProcessSaveOrder(keepAsTemplate)) return srSent;
+  return HasPendingOrder() ? srOutcomeUnknown : srNotSent;
 }
 
 void TMainDM::ResetOrder() {

@@ -5,6 +5,7 @@
 
 #include "client/core/LinkCalculation.h"
 #include "client/core/ProgressCursor.h"
+#include "common/DailyLog.h"
 #include "common/MessageDialog.h"
 #include "common/ProgramTexts.h"
 #include "common/SharedHelpers.h"
@@ -216,11 +217,20 @@ bool TMainDM::ProcessUpdateOrder(bool CurrentRec) {
   return true;
 }
 
-bool TMainDM::ProcessSaveOrder() {
+bool TMainDM::ProcessSaveOrder(bool KeepAsTemplate) {
   Operation = "Odeslání objednávky";
   if (!CheckLogin() || !CheckOrder(true)) return false;
+  if (HasPendingOrder()) {
+    // Callers settle an earlier unanswered send first; never send over it.
+    ShowWarningDialog("Objednávka nebyla odeslána!",
+                      "Předchozí odeslání objednávky zatím nebylo ověřeno na serveru.",
+                      "Odešlete objednávku znovu tlačítkem \"Objednat\", program nejprve ověří předchozí odeslání.",
+                      Operation);
+    return false;
+  }
+  Struct<tvRTSaveOrderRequest> request;
+  TSendAttempt attempt;
   try {
-    Struct<tvRTSaveOrderRequest> request;
     {
       ControlsDisabled held(vtProductOrder);
       FillLoginRequest(*request, LoginParams, false);
@@ -253,15 +263,49 @@ bool TMainDM::ProcessSaveOrder() {
       }
       vtProductOrder.First();
     }
-    Struct<tvRTSaveOrderResponse> response;
-    if (!InvokeRequest(rtSaveOrder, request, response)) return false;
-    LastOrderRID = response->ZakRID;
-    LastOrderNumber = Trim(response->ZakDocID);
-    if (LastOrderNumber.empty()) LastOrderNumber = "RID" + std::to_string(LastOrderRID);
+    // On disk before the request leaves: whatever becomes of the answer,
+    // this order is never taken for unsent.
+    SetTimeStamp(DateTime::now());
+    attempt.AttemptTime = FTimeStamp;
+    if (FServerClockOffset) attempt.ServerTime = FTimeStamp.addDays(*FServerClockOffset);
+    attempt.OrderRef = OrderParams.OrderRef;
+    attempt.FinalPrice = request->FinalPrice;
+    attempt.BasePrice = request->BasePrice;
+    attempt.ItemCount = static_cast<int32_t>(request->Items.size());
+    attempt.CustomerID = LoginParams.CDo;
+    attempt.UserID = LoginParams.UserID;
+    attempt.KeepAsTemplate = KeepAsTemplate;
+    attempt.DraftID = CurrentBackupID;
+    attempt.Order = CartAsOrder(0, otProcessed, OrderParams.OrderRef);
+    RecordSendAttempt(attempt);
   } catch (const std::exception& e) {
     ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
     return false;
   }
+
+  Struct<tvRTSaveOrderResponse> response;
+  if (!InvokeRequest(rtSaveOrder, request, response)) {
+    if (LastRequestDelivery != rdOutcomeUnknown) {
+      // Refused, or never delivered: the cart is as unsent as before.
+      DropSendAttempt();
+      return false;
+    }
+    WriteLog(true, "Objednávka možná byla odeslána: server nepotvrdil její přijetí.", FLastRequestError);
+    ShowWarningDialog(
+        "Objednávka možná byla odeslána!",
+        "Spojení se serverem skončilo dříve, než server potvrdil přijetí objednávky, takže objednávka na server "
+        "mohla dorazit. Košík zůstává beze změn. Před dalším odesláním program na serveru ověří, zda objednávka "
+        "dorazila, aby nebyla odeslána dvakrát.",
+        FLastRequestError, Operation);
+    return false;
+  }
+  LastOrderRID = response->ZakRID;
+  LastOrderNumber = Trim(response->ZakDocID);
+  if (LastOrderNumber.empty()) LastOrderNumber = "RID" + std::to_string(LastOrderRID);
+  attempt.Order.OrderNumber = LastOrderNumber;
+  attempt.Order.OrderTime = DateTime::now();
+  CommitSentOrder(attempt.Order, OrderParams.OrderRef, KeepAsTemplate, attempt.DraftID);
+
   ShowInfoDialog("Objednávka úspěšně vytvořena!", "Vyčkejte na zobrazení dokladu v prohlížeči PDF.",
                  "Objednávky odeslané na server si můžete kdykoli zkontrolovat pomocí záložky \"Online - Doklady\".",
                  Operation);

@@ -44,8 +44,7 @@ void fillIndexRow(TMainDM& dm, TMemTable& index) {
 
 } // namespace
 
-void TMainDM::SaveOrderData(int32_t OrderID, TOrderType OrderType, Currency& OrderTotal, std::string& FileName,
-                            const std::string& OrderDesc) {
+TpOrderHead TMainDM::CartAsOrder(int32_t OrderID, TOrderType OrderType, const std::string& OrderDesc) {
   TpOrderHead head;
   head.UserID = LoginParams.UserID;
   head.OrderID = OrderID > 0 ? OrderID : 0;
@@ -72,6 +71,12 @@ void TMainDM::SaveOrderData(int32_t OrderID, TOrderType OrderType, Currency& Ord
       head.OrderItems.push_back(std::move(item));
     }
   }
+  return head;
+}
+
+void TMainDM::SaveOrderData(int32_t OrderID, TOrderType OrderType, Currency& OrderTotal, std::string& FileName,
+                            const std::string& OrderDesc) {
+  const TpOrderHead head = CartAsOrder(OrderID, OrderType, OrderDesc);
   OrderTotal = head.OrderPrice;
   if (FileName.empty()) FileName = FTimeStamp.format("yymmdd-hhnnss") + std::to_string(head.OrderID) + ".txt";
   const std::string json = head.ToJson();
@@ -103,37 +108,62 @@ void TMainDM::SaveOrderBackup(TOrderType OrderType, const std::string& OrderDesc
 
 void TMainDM::SaveOrderHistory(const std::string& OrderDesc) {
   SetTimeStamp(DateTime::now());
+  ArchiveOrder(CartAsOrder(0, otProcessed, OrderDesc));
+}
+
+void TMainDM::ArchiveOrder(TpOrderHead Order) {
   vtHistory.Append();
-  fillIndexRow(*this, vtHistory);
-  vtHistory.FieldByName("OrderNumber").SetAsString(LastOrderNumber);
-  vtHistory.FieldByName("Description").SetAsString(OrderDesc);
-  vtHistory.FieldByName("Created").SetAsDateTime(FTimeStamp);
+  vtHistory.FieldByName("CDo").SetAsInteger(Order.CustomerID);
+  vtHistory.FieldByName("UserID").SetAsLargeInt(Order.UserID);
+  vtHistory.FieldByName("ItemCount").SetAsInteger(static_cast<int32_t>(Order.OrderItems.size()));
+  vtHistory.FieldByName("Company").SetAsString(Order.CustomerName);
+  vtHistory.FieldByName("Address").SetAsString(Order.CustomerAddr);
+  vtHistory.FieldByName("OrderNumber").SetAsString(Order.OrderNumber);
+  vtHistory.FieldByName("Description").SetAsString(Order.OrderDesc);
+  vtHistory.FieldByName("Created").SetAsDateTime(Order.OrderTime);
   vtHistory.Post();
   const int32_t id = vtHistory.FieldByName("ID").AsInteger();
+  Order.OrderID = id;
+  Order.OrderType = otProcessed;
 
-  // "2026/0042" is stored as "2026-0042.txt"; the number comes from the
-  // server, so only a plain name inside the orders folder is used.
-  std::string fileName;
-  if (!LastOrderNumber.empty()) {
-    std::string number = LastOrderNumber;
-    std::replace(number.begin(), number.end(), '/', '-');
-    fileName = SafeBaseName(number, "");
-    if (!fileName.empty()) fileName += ".txt";
+  // Named by the archive row and the server's number ("2026/0042" of row 7
+  // is "7-2026-0042.txt"): numbers repeat between servers and years, and
+  // come from outside, so only a plain name inside the orders folder is
+  // used, and an archive file is never written over.
+  std::string number = Order.OrderNumber;
+  std::replace(number.begin(), number.end(), '/', '-');
+  number = SafeBaseName(number, "");
+  const std::string stem = std::to_string(id) + (number.empty() ? "" : "-" + number);
+  const std::string json = Order.ToJson();
+  const std::span bytes(reinterpret_cast<const uint8_t*>(json.data()), json.size());
+  std::string fileName = stem + ".txt";
+  for (int n = 2; !CreateFileAtomically(ordersFile(fileName), bytes); ++n) {
+    if (n > 1000) throw std::runtime_error("No free name for the archive file " + stem + ".txt");
+    fileName = stem + "(" + std::to_string(n) + ").txt";
   }
-  Currency total;
-  SaveOrderData(id, otProcessed, total, fileName, OrderDesc);
   vtHistory.Edit();
   vtHistory.FieldByName("FileName").SetAsString(fileName);
-  vtHistory.FieldByName("OrderPrice").SetAsCurrency(total);
+  vtHistory.FieldByName("OrderPrice").SetAsCurrency(Order.OrderPrice);
   vtHistory.Post();
   SaveTables({dbHistory});
 }
 
 void TMainDM::SaveQuickBackup() {
   SetTimeStamp(DateTime::now());
-  if (!vtProductTotal.Active() || vtProductTotal.IsEmpty()) return;
+  // An unattended job's cart is its own: the window's backup stays as it was.
+  if (UnattendedCart || !vtProductTotal.Active()) return;
   const int64_t changeNumber = vtProductTotal.ChangeNumber();
   if (changeNumber <= BackupChangeID) return;
+  if (vtProductTotal.IsEmpty()) {
+    // The cart held lines this run and the last one went: the backup goes
+    // with it, or a restart would bring the deleted lines back. (Before the
+    // first backup of a run the file may still wait to be restored.)
+    if (BackupChangeID > 0) {
+      DeleteQuickBackup();
+      BackupChangeID = changeNumber;
+    }
+    return;
+  }
   try {
     Currency total;
     std::string fileName = QuickBackupFileName;
@@ -147,6 +177,7 @@ void TMainDM::SaveQuickBackup() {
 }
 
 void TMainDM::DeleteQuickBackup() {
+  if (UnattendedCart) return;
   std::error_code ec;
   std::filesystem::remove(ordersFile(QuickBackupFileName), ec);
 }

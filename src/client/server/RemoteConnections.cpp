@@ -40,7 +40,10 @@ void TMainDM::CreateRemoteServices() {
         const std::string url = FRemoteService->targetUrl();
         if (isPlainHttp(url) && !plainHttpAllowed(GlobalConfig.get()))
           throw TonvelError("Nešifrované spojení se serverem (http) není v nastavení povoleno: " + url);
-        return FRemoteService->post(message);
+        FRequestStage = 1;
+        Bytes answer = FRemoteService->post(message);
+        FRequestStage = 2;
+        return answer;
       }));
   FB2BProxy = std::make_unique<TB2BService_Proxy>(*FB2BTransport);
   FDocumentService = std::make_unique<TRemoteService>(FDocServerURL, "DocService");

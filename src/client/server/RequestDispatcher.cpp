@@ -3,6 +3,7 @@
 
 #include "common/MessageDialog.h"
 #include "common/TonvelError.h"
+#include "remote/channel/TransportError.h"
 #include "remote/codec/RemoteException.h"
 #include "remote/contracts/ContractHelpers.h"
 
@@ -35,6 +36,17 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
     Operation.clear();
   }
 
+  // A failed SaveOrder whose request may have reached the server is not
+  // reported here: the caller tells the customer the order may have been
+  // sent, with this text as the detail.
+  FRequestStage = 0;
+  LastRequestDelivery = rdAnswered;
+  FLastRequestError.clear();
+  auto reportFailure = [&](const std::string& text) {
+    if (type == rtSaveOrder && LastRequestDelivery == rdOutcomeUnknown) FLastRequestError = text;
+    else ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, text, Operation);
+  };
+
   ShowProgress(silent);
   try {
     Struct<tvRTServiceResult> result;
@@ -50,6 +62,8 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
     if (failure) std::rethrow_exception(failure);
     if (IsResultSuccess(*result)) {
       answer = true;
+      // Times the server reports (orders received) are compared on its clock.
+      if (!result->ServerTime.isZero()) FServerClockOffset = result->ServerTime.days() - DateTime::now().days();
       if (result->ResultType == tvResultType_SuccessNotify)
         ShowInfoDialog("Hlášení", "Hlášení ze serveru", result->ResultText, Operation);
     } else {
@@ -67,8 +81,15 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
     if (e.hasMarker(UpdateRequiredMarker)) updateRequested = true;
     else if (e.hasMarker(LoginInvalidMarker)) problem = LoginProblem::Invalid;
     else ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+  } catch (const TransportError& e) {
+    const bool mayHaveArrived = FRequestStage == 2 || (FRequestStage == 1 && e.requestMayHaveArrived());
+    LastRequestDelivery = mayHaveArrived ? rdOutcomeUnknown : rdNotDelivered;
+    reportFailure(e.what());
   } catch (const std::exception& e) {
-    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    // Past the post the request went out: an answer that cannot be read
+    // leaves the outcome unknown.
+    LastRequestDelivery = FRequestStage == 0 ? rdNotDelivered : rdOutcomeUnknown;
+    reportFailure(e.what());
   }
 
   if (updateRequested) {

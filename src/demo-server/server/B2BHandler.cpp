@@ -213,6 +213,7 @@ Struct<tvRTServiceResult> B2BHandler::answer(tvResultType type, const std::strin
   r->ResultText = text;
   r->ServerTime = DateTime::now();
   record_.result = remoteEnumType(type).valueName(static_cast<std::size_t>(type));
+  record_.succeeded = type == tvResultType_Success || type == tvResultType_SuccessNotify;
   if (!text.empty() && type != tvResultType_Success && type != tvResultType_SuccessNotify)
     record_.result += " (" + text + ")";
   return r;
@@ -548,6 +549,9 @@ Struct<tvRTServiceResult> B2BHandler::GetDocList(const Struct<tvRTGetDocListRequ
         r.netto = o.finalPrice;
         r.brutto = (Exact(o.finalPrice) * Exact(120) / Exact(100)).round();
         r.dvyst = o.created;
+        r.received = o.created;
+        r.popis = o.orderRef;
+        r.polozek = o.lineCount;
         dated.emplace_back(o.created.days(), std::move(r));
       }
     std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -39,6 +39,8 @@ struct RequestRecord {
   std::string method;
   std::string user;
   std::string result;
+  // The call was carried out (Success or SuccessNotify).
+  bool succeeded = false;
 };
 
 class B2BHandler final : public IB2BService {

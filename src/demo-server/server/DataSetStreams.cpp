@@ -17,6 +17,9 @@ std::vector<std::uint8_t> DocumentListStream(const std::vector<DocumentListRow>&
   t.CreateField(ftDate, "DVyst");
   t.CreateField(ftDate, "DSpla");
   t.CreateField(ftInteger, "Prodleni");
+  t.CreateField(ftDateTime, "Prijato");
+  t.CreateField(ftString, "Popis", 80);
+  t.CreateField(ftInteger, "Polozek");
   t.Open();
   TField& rid = t.FieldByName("RID");
   TField& status = t.FieldByName("StatusText");
@@ -29,6 +32,9 @@ std::vector<std::uint8_t> DocumentListStream(const std::vector<DocumentListRow>&
   TField& dvyst = t.FieldByName("DVyst");
   TField& dspla = t.FieldByName("DSpla");
   TField& prodleni = t.FieldByName("Prodleni");
+  TField& received = t.FieldByName("Prijato");
+  TField& popis = t.FieldByName("Popis");
+  TField& polozek = t.FieldByName("Polozek");
   for (const DocumentListRow& r : rows) {
     t.Append();
     rid.SetAsLargeInt(r.rid);
@@ -42,6 +48,11 @@ std::vector<std::uint8_t> DocumentListStream(const std::vector<DocumentListRow>&
     dvyst.SetAsDateTime(r.dvyst);
     if (!r.dspla.isZero()) dspla.SetAsDateTime(r.dspla);
     prodleni.SetAsInteger(r.prodleni);
+    if (!r.received.isZero()) {
+      received.SetAsDateTime(r.received);
+      popis.SetAsString(r.popis);
+      polozek.SetAsInteger(r.polozek);
+    }
     t.Post();
   }
   return t.SaveToBytes();

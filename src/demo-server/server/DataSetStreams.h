@@ -29,6 +29,11 @@ struct DocumentListRow {
   DateTime dspla;
   // Days past the due date, 0 when not overdue.
   std::int32_t prodleni = 0;
+  // Orders received: when (date and time), the customer's reference and
+  // the number of lines, so a client can recognise an order it sent.
+  DateTime received;
+  std::string popis;
+  std::int32_t polozek = 0;
 };
 
 // One row of the customer list for sales staff.

@@ -156,6 +156,12 @@ struct DemoServer::Impl {
     addB2BService(dispatcher, handler);
     const Bytes answer = dispatcher.dispatch(
         std::span(reinterpret_cast<const std::uint8_t*>(req.body.data()), req.body.size()));
+    if (!isExceptionMessage(answer) && record.succeeded && state->takeLostAnswer(record.method)) {
+      // Done, and the client never hears of it.
+      write("LOST B2B " + record.method + " user=" + record.user + " (carried out, connection closed without the answer)");
+      closeConnection(req.remote_port, req.local_port);
+      return;
+    }
     finish(res, answer, record, identity.username, "B2B");
   }
 

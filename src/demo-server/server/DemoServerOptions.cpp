@@ -68,7 +68,17 @@ DemoServerOptions DemoServerOptions::parse(const std::vector<std::string>& args)
       o.scenario.delayMs = static_cast<std::int32_t>(parseNumber(a, value(), 0, ScenarioSwitches::MaxDelayMs));
     else if (a == "--empty-doc-number") o.scenario.emptyDocNumber = true;
     else if (a == "--export-for-all") o.scenario.exportForAll = true;
-    else if (a == "--drop-connections")
+    else if (a == "--lose-answer") {
+      // METHOD or METHOD:N
+      const std::string& v = value();
+      const auto colon = v.find(':');
+      o.scenario.loseAnswerMethod = v.substr(0, colon);
+      if (o.scenario.loseAnswerMethod.empty()) throw std::invalid_argument("--lose-answer: expected METHOD[:N]");
+      o.scenario.loseAnswers = colon == std::string::npos
+                                   ? 1
+                                   : static_cast<std::int32_t>(parseNumber(a, v.substr(colon + 1), 1,
+                                                                           ScenarioSwitches::MaxDropConnections));
+    } else if (a == "--drop-connections")
       o.scenario.dropConnections =
           static_cast<std::int32_t>(parseNumber(a, value(), 0, ScenarioSwitches::MaxDropConnections));
     else throw std::invalid_argument("unknown switch " + a + " (see --help)");
@@ -117,6 +127,9 @@ must handle):
   --delay-ms N          answer every request N ms late (at most 60000)
   --drop-connections N  close the first N connections without answering
                         (at most 1000)
+  --lose-answer METHOD[:N]  carry out the first N (default 1) successful
+                        calls of METHOD (for example SaveOrder: the order is
+                        stored), then close the connection without the answer
   --empty-doc-number    SaveOrder answers an empty document number (the order
                         is still numbered and stored; the client then shows
                         "RID" and the record id)

@@ -39,13 +39,29 @@ void DemoServiceState::setScenario(const ScenarioSwitches& scenario) {
   std::lock_guard lock(mutex_);
   scenario_ = s;
   connectionsToDrop_ = s.dropConnections;
+  answersToLose_ = s.loseAnswers;
 }
 
-bool DemoServiceState::takeDroppedConnection() {
-  std::int32_t left = connectionsToDrop_.load();
+namespace {
+
+// Takes one from `count` while it is above zero.
+bool takeOne(std::atomic<std::int32_t>& count) {
+  std::int32_t left = count.load();
   while (left > 0)
-    if (connectionsToDrop_.compare_exchange_weak(left, left - 1)) return true;
+    if (count.compare_exchange_weak(left, left - 1)) return true;
   return false;
+}
+
+} // namespace
+
+bool DemoServiceState::takeDroppedConnection() { return takeOne(connectionsToDrop_); }
+
+bool DemoServiceState::takeLostAnswer(const std::string& method) {
+  {
+    std::lock_guard lock(mutex_);
+    if (scenario_.loseAnswerMethod.empty() || scenario_.loseAnswerMethod != method) return false;
+  }
+  return takeOne(answersToLose_);
 }
 
 void DemoServiceState::setDocumentAddresses(std::string serviceUrl, std::string fileBaseUrl) {

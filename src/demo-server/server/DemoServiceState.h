@@ -41,6 +41,8 @@ public:
   void setScenario(const ScenarioSwitches& scenario);
   // True (once per dropped connection) while connections are to be dropped.
   bool takeDroppedConnection();
+  // True (once per lost answer) while answers of `method` are to be lost.
+  bool takeLostAnswer(const std::string& method);
 
   // URL of the document service (login parameter 30) and the address
   // prefix of the pictures and sheets it lists ("https://127.0.0.1:1224").
@@ -61,6 +63,7 @@ private:
   std::string docServiceUrl_;
   std::string docFileBaseUrl_;
   std::atomic<std::int32_t> connectionsToDrop_{0};
+  std::atomic<std::int32_t> answersToLose_{0};
 };
 
 } // namespace tonvel

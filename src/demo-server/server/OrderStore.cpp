@@ -456,10 +456,15 @@ StoredOrder OrderStore::save(StoredOrder order) {
 
 std::vector<StoredOrder> OrderStore::ordersOf(std::int32_t cdo) const {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "SELECT " + columnList(OrderColumns, true) + " FROM orders WHERE cdo = :cdo ORDER BY id");
+  Statement s(db_, "SELECT " + columnList(OrderColumns, true) +
+                      ", (SELECT COUNT(*) FROM order_lines WHERE order_id = orders.id) AS line_count"
+                      " FROM orders WHERE cdo = :cdo ORDER BY id");
   s.set("cdo", std::int64_t{cdo});
   std::vector<StoredOrder> out;
-  while (s.step()) out.push_back(readHead(s));
+  while (s.step()) {
+    out.push_back(readHead(s));
+    out.back().lineCount = s.int32("line_count");
+  }
   return out;
 }
 

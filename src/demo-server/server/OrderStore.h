@@ -107,6 +107,8 @@ struct StoredOrder {
   bool setPreOrder = false;
   std::int64_t preOrderId = 0;
   std::vector<StoredOrderLine> lines;
+  // Number of lines (ordersOf fills it without reading the lines).
+  std::int32_t lineCount = 0;
 };
 
 class OrderStore {

@@ -41,6 +41,11 @@ struct ScenarioSwitches {
   // Every customer logs in with the database export right, whatever else
   // its account allows.
   bool exportForAll = false;
+  // The first `loseAnswers` successful calls of `loseAnswerMethod` (for
+  // example "SaveOrder") are carried out (an order is stored) and then the
+  // connection is closed without the answer.
+  std::string loseAnswerMethod;
+  std::int32_t loseAnswers = 0;
 
   // Upper bounds of the numeric switches and texts.
   static constexpr std::int32_t MaxDelayMs = 60000;

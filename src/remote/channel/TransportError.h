@@ -22,15 +22,24 @@ public:
     Other         // anything else the transport reported
   };
 
-  TransportError(Kind kind, const std::string& message, long httpStatus = 0);
+  // `requestSent`: bytes of the request had gone out when it failed.
+  TransportError(Kind kind, const std::string& message, long httpStatus = 0, bool requestSent = false);
 
   Kind kind() const noexcept { return kind_; }
+  // Whether the server may have received the request and acted on it: the
+  // request went out, or an answer (an error status, a body too large)
+  // came back. A request that changes data at the server and failed this
+  // way has an unknown outcome, not a failed one.
+  bool requestMayHaveArrived() const noexcept {
+    return requestSent_ || kind_ == Kind::HttpStatus || kind_ == Kind::TooLarge;
+  }
   // The HTTP status of the answer; 0 when none arrived.
   long httpStatus() const noexcept { return httpStatus_; }
 
 private:
   Kind kind_;
   long httpStatus_;
+  bool requestSent_;
 };
 
 } // namespace tonvel

@@ -1,68 +1,16 @@
 // The cart against the demo server: online recalculation, the checks that
 // guard it, sending with the send-order dialog scripted, and the archive.
-#include "client/DemoServerFixture.h"
-
-#include "common/AppPaths.h"
-#include "common/MessagePresenter.h"
+#include "OrderServerFixture.h"
 
 #include <filesystem>
 
 namespace tonvel {
 namespace {
 
+using test::ScriptedSendDialog;
 namespace fs = std::filesystem;
 
-// The send-order dialog as the user fills it.
-class ScriptedSendDialog final : public TSendOrderDialog {
-public:
-  bool send = true;
-  bool keepAsTemplate = false;
-  TOrderParam params;
-  int shown = 0;
-  bool ShowAsOrder(TOrderParam& p, bool& keep) override {
-    ++shown;
-    p.SalesNoteText = params.SalesNoteText;
-    p.ShippingNoteText = params.ShippingNoteText;
-    keep = keepAsTemplate;
-    return send;
-  }
-};
-
-class OrderServerTest : public test::DemoServerFixture {
-protected:
-  void SetUp() override {
-    DemoServerFixture::SetUp();
-    dm->OnDataCheckRecalc = nullptr;
-  }
-
-  void loginAs(const std::string& user) {
-    ASSERT_TRUE(login(user)) << lastDialogText();
-    dm->SkladChanged("SKL_SBB");
-    dialogs->clear();
-  }
-
-  // A product of the demo catalogue matching `accept`, with stock.
-  int32_t product(const std::function<bool(TMemTable&)>& accept) {
-    TMemTable& t = dm->vtProductLink;
-    for (t.First(); !t.Eof(); t.Next())
-      if (t.FieldByName("SKL_SBB").AsInteger() > 50 && accept(t)) return t.FieldByName("Cis").AsInteger();
-    ADD_FAILURE() << "no such product in the demo data";
-    return 0;
-  }
-
-  void order(int32_t cis, int32_t qty) {
-    TMemTable& t = dm->vtProduct;
-    ASSERT_TRUE(t.Locate("Cis", {Variant(cis)}));
-    t.Edit();
-    t.FieldByName("Mnoz").SetAsInteger(qty);
-    t.Post();
-  }
-
-  TMemTable& line(int32_t cis) {
-    EXPECT_TRUE(dm->vtProductOrder.Locate("Cis", {Variant(cis)}));
-    return dm->vtProductOrder;
-  }
-};
+class OrderServerTest : public test::OrderServerFixture {};
 
 TEST_F(OrderServerTest, RecalculationRoundsToWholePackagesAndTakesTheServersPrices) {
   loginAs("demo");
@@ -138,7 +86,7 @@ TEST_F(OrderServerTest, SendingArchivesTheOrderOpensItsDocumentAndEmptiesTheCart
   const int32_t draft = dm->CurrentBackupID;
   ScriptedSendDialog dialog;
   dialog.params.SalesNoteText = "Prosím rýchlo";
-  ASSERT_TRUE(dm->SendOrder("Objednávka 12", dialog)) << lastDialogText();
+  ASSERT_EQ(dm->SendOrder("Objednávka 12", dialog), TMainDM::srSent) << lastDialogText();
   EXPECT_EQ(dialog.shown, 1);
   EXPECT_EQ(served("SaveOrder"), 1u);
   EXPECT_EQ(dm->vtProductOrder.RecordCount(), 0) << "the cart is emptied";
@@ -161,13 +109,13 @@ TEST_F(OrderServerTest, ATemplateSurvivesTheSendAndNoMeansNothingIsSent) {
   order(a, 2);
   ScriptedSendDialog dialog;
   dialogs->queueAnswer(7);  // "Pokračovat k odeslání?" No
-  EXPECT_FALSE(dm->SendOrder("", dialog));
+  EXPECT_EQ(dm->SendOrder("", dialog), TMainDM::srNotSent);
   EXPECT_EQ(dialog.shown, 0);
   EXPECT_EQ(served("SaveOrder"), 0u);
   EXPECT_EQ(dm->vtProductOrder.RecordCount(), 1);
 
   dialog.keepAsTemplate = true;
-  ASSERT_TRUE(dm->SendOrder("Týždenná", dialog)) << lastDialogText();
+  ASSERT_EQ(dm->SendOrder("Týždenná", dialog), TMainDM::srSent) << lastDialogText();
   ASSERT_EQ(dm->vtBackup.RecordCount(), 1);
   EXPECT_EQ(dm->vtBackup.FieldByName("OrderType").AsInteger(), otTemplate);
   EXPECT_EQ(dm->vtBackup.FieldByName("Description").AsString(), "Týždenná");

@@ -153,22 +153,42 @@ TEST_F(SavedOrdersTest, FilesInUtf16AreReadAndBrokenOnesRefusedWithoutTouchingTh
   EXPECT_TRUE(fs::exists(orders() / "broken.txt")) << "never deleted";
 }
 
-TEST_F(SavedOrdersTest, TheArchiveNamesFilesByTheOrderNumber) {
+TEST_F(SavedOrdersTest, TheArchiveNamesFilesByRowAndOrderNumberAndNeverOverwritesOne) {
   order(1, 1);
   dm->LastOrderNumber = "2023/0042";
   dm->SaveOrderHistory("Týždeň 12");
   ASSERT_EQ(dm->vtHistory.RecordCount(), 1);
-  EXPECT_EQ(dm->vtHistory.FieldByName("FileName").AsString(), "2023-0042.txt");
+  const int32_t first = dm->vtHistory.FieldByName("ID").AsInteger();
+  const std::string firstFile = std::to_string(first) + "-2023-0042.txt";
+  EXPECT_EQ(dm->vtHistory.FieldByName("FileName").AsString(), firstFile);
   EXPECT_EQ(dm->vtHistory.FieldByName("OrderNumber").AsString(), "2023/0042");
-  const std::string text = test::ReadText(orders() / "2023-0042.txt");
+  const std::string text = test::ReadText(orders() / firstFile);
   EXPECT_NE(text.find("\"orderType\":2"), std::string::npos);
   EXPECT_NE(text.find("\"orderNumber\":\"2023/0042\""), std::string::npos);
 
   // A number that tries to leave the folder stays inside it.
   dm->LastOrderNumber = "../../etc/x";
   dm->SaveOrderHistory("");
-  EXPECT_EQ(dm->vtHistory.FieldByName("FileName").AsString(), "-..-etc-x.txt");
-  EXPECT_TRUE(fs::exists(orders() / "-..-etc-x.txt"));
+  EXPECT_EQ(dm->vtHistory.FieldByName("FileName").AsString(), std::to_string(first + 1) + "--..-etc-x.txt");
+  EXPECT_TRUE(fs::exists(orders() / dm->vtHistory.FieldByName("FileName").AsString()));
+
+  // A number that names another order file of the program leaves it alone.
+  order(2, 4);
+  dm->RefreshTotal(true);
+  const std::string backup = test::ReadText(orders() / "AutoBackup.txt");
+  dm->LastOrderNumber = "AutoBackup";
+  dm->SaveOrderHistory("");
+  EXPECT_EQ(test::ReadText(orders() / "AutoBackup.txt"), backup);
+
+  // A second server numbers from 1 again, and a lost index starts its rows
+  // from 1 again: the first archive file is kept in both cases.
+  dm->vtHistory.EmptyDataSet();
+  dm->LastOrderNumber = "2023/0042";
+  dm->SaveOrderHistory("Iný server");
+  const std::string again = dm->vtHistory.FieldByName("FileName").AsString();
+  EXPECT_NE(again, firstFile);
+  EXPECT_EQ(test::ReadText(orders() / firstFile), text);
+  EXPECT_NE(test::ReadText(orders() / again).find("Iný server"), std::string::npos);
 }
 
 TEST_F(SavedOrdersTest, SendingKeepsTemplatesAndDropsDrafts) {
@@ -211,6 +231,16 @@ TEST_F(SavedOrdersTest, TheAutomaticBackupFollowsTheCart) {
   EXPECT_FALSE(fs::exists(backup));
   EXPECT_FALSE(dm->LoadQuickBackup());
 
+  // Taking the last line out of the cart takes the backup with it.
+  order(1, 3);
+  dm->RefreshTotal(false);
+  ASSERT_TRUE(fs::exists(backup));
+  ASSERT_TRUE(dm->vtProductOrder.Locate("Cis", {Variant(1)}));
+  dm->DeleteItem(true);
+  dm->RefreshTotal(false);
+  EXPECT_FALSE(fs::exists(backup)) << "a restart would bring the deleted line back";
+  EXPECT_FALSE(dm->LoadQuickBackup());
+
   // A backup that cannot be read is set aside, not overwritten by the next one.
   test::WriteText(backup, "{\"orderItems\": [");
   EXPECT_FALSE(dm->LoadQuickBackup());
@@ -219,6 +249,24 @@ TEST_F(SavedOrdersTest, TheAutomaticBackupFollowsTheCart) {
   for (const auto& e : fs::directory_iterator(orders()))
     keptAside = keptAside || e.path().filename().string().starts_with("AutoBackup.txt.unreadable-");
   EXPECT_TRUE(keptAside);
+}
+
+TEST_F(SavedOrdersTest, AnUnattendedCartLeavesTheWindowsBackupAsItWas) {
+  const fs::path backup = orders() / "AutoBackup.txt";
+  order(1, 5);
+  order(2, 1);
+  dm->RefreshTotal(false);
+  const std::string windowCart = test::ReadText(backup);
+
+  // A job starts from an empty cart of its own.
+  dm->ResetOrderData();
+  dm->UnattendedCart = true;
+  order(3, 2);
+  dm->RefreshTotal(false);
+  EXPECT_EQ(test::ReadText(backup), windowCart) << "the job's cart is its own";
+  dm->ResetOrder();
+  ASSERT_TRUE(fs::exists(backup));
+  EXPECT_EQ(test::ReadText(backup), windowCart);
 }
 
 } // namespace

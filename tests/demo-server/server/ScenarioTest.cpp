@@ -141,6 +141,23 @@ TEST_F(ScenarioTest, DroppedConnectionsGetNoAnswerThenServiceResumes) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(ScenarioTest, ALostAnswerIsCarriedOutAndNeverArrives) {
+  ScenarioSwitches s;
+  s.loseAnswerMethod = "Login";
+  s.loseAnswers = 1;
+  setScenario(s);
+  try {
+    client().login("demo", "demo");
+    ADD_FAILURE() << "the answer arrived";
+  } catch (const TransportError& e) {
+    EXPECT_TRUE(e.requestMayHaveArrived()) << e.what();
+  }
+  EXPECT_NO_THROW(client().login("demo", "demo")) << "only the first answer is lost";
+  bool carriedOut = false;
+  for (const std::string& line : logLines()) carriedOut = carriedOut || line.find("LOST B2B Login") != std::string::npos;
+  EXPECT_TRUE(carriedOut);
+}
+
 TEST_F(ScenarioTest, DelayedAnswersStillArrive) {
   ScenarioSwitches s;
   s.delayMs = 50;

@@ -179,19 +179,21 @@ TransportError::Kind kindOf(CURLcode code) {
   }
 }
 
+// `sent`: bytes of the request had gone out (a connection or handshake that
+// failed never sends any).
 [[noreturn]] void throwFor(CURLcode code, const char* errorText, const CurlRequest& request,
-                           const TransferState& state) {
+                           const TransferState& state, bool sent) {
   if (state.callbackError) std::rethrow_exception(state.callbackError);
   const std::string detail = (errorText && *errorText) ? errorText : curl_easy_strerror(code);
   const std::string& url = request.url;
   if (state.cancelled)
-    throw TransportError(TransportError::Kind::Cancelled, "The request to " + url + " was cancelled");
+    throw TransportError(TransportError::Kind::Cancelled, "The request to " + url + " was cancelled", 0, sent);
   if (state.idleTimeout)
     throw TransportError(TransportError::Kind::Timeout,
-                         "No answer from " + url + " within " + std::to_string(request.timeout.count()) + " ms");
+                         "No answer from " + url + " within " + std::to_string(request.timeout.count()) + " ms", 0, sent);
   if (code == CURLE_WRITE_ERROR && state.tooLarge)
     throw TransportError(TransportError::Kind::TooLarge,
-                         "The answer from " + url + " is larger than " + std::to_string(request.maxBytes) + " bytes");
+                         "The answer from " + url + " is larger than " + std::to_string(request.maxBytes) + " bytes", 0, sent);
   switch (const auto kind = kindOf(code)) {
     case TransportError::Kind::InvalidUrl:
       throw TransportError(kind, "The address " + url + " cannot be used: " + detail);
@@ -199,11 +201,11 @@ TransportError::Kind kindOf(CURLcode code) {
       throw TransportError(kind, "Cannot connect to " + url + ": " + detail);
     case TransportError::Kind::Timeout:
       throw TransportError(kind, "No answer from " + url + " within " + std::to_string(request.timeout.count()) +
-                                     " ms: " + detail);
+                                     " ms: " + detail, 0, sent);
     case TransportError::Kind::Tls:
       throw TransportError(kind, "The secure connection to " + url + " failed: " + detail);
     default:
-      throw TransportError(TransportError::Kind::Other, "The request to " + url + " failed: " + detail);
+      throw TransportError(TransportError::Kind::Other, "The request to " + url + " failed: " + detail, 0, sent);
   }
 }
 
@@ -364,7 +366,13 @@ CurlResponse CurlTransfer::perform(const CurlRequest& request) {
 
   if (request.progress) request.progress(ProgressType::Start, ProgressDirection::Sending, 0, uploadSize);
   const CURLcode code = run(handle_->multi, curl, request, state);
-  if (code != CURLE_OK) throwFor(code, errorText, request, state);
+  if (code != CURLE_OK) {
+    long requestBytes = 0;
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    throwFor(code, errorText, request, state, requestBytes > 0 || uploaded > 0 || state.lastUp > 0);
+  }
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   char* scheme = nullptr;
