@@ -5,8 +5,8 @@
 // Prints the median of the searches; the goal is under 50 ms.
 
 #include "../client/DemoCatalogue.h"
-#include "ui/GoodsWindow.h"
-#include "ui/MainWindow.h"
+#include "ui/goods/GoodsWindow.h"
+#include "ui/main/MainWindow.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QApplication>

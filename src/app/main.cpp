@@ -5,7 +5,7 @@
 #ifdef TONVEL_WITH_GUI
 #include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
-#include "ui/MainWindow.h"
+#include "ui/main/MainWindow.h"
 #include "ui/widgets/QtMessagePresenter.h"
 #include "ui/widgets/QtProgressSink.h"
 #include "ui/widgets/WorkerRequestRunner.h"

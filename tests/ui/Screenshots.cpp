@@ -11,13 +11,13 @@
 #include "demo-server/data/DemoDataset.h"
 #include "demo-server/server/DatasetServiceData.h"
 #include "demo-server/server/DemoServer.h"
+#include "screenshots/ShotContext.h"
 #include "support/TempFolder.h"
-#include "ui/CartPage.h"
-#include "ui/LoginWindow.h"
-#include "ui/MainWindow.h"
+#include "ui/login/LoginWindow.h"
+#include "ui/main/CartPage.h"
+#include "ui/main/MainWindow.h"
 #include "ui/widgets/MessageDialogWindow.h"
 #include "ui/widgets/ProgressWindow.h"
-#include "screenshots/ShotContext.h"
 
 #include <QApplication>
 #include <QLineEdit>

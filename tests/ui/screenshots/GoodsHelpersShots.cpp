@@ -1,13 +1,13 @@
 // The goods window's action pages with a set reached and a gift earned, and
 // the item dialog for a product and for a cart line the budget may lower.
 #include "client/core/TMainDM.h"
-#include "ui/ActionSetHelperPage.h"
-#include "ui/CartPage.h"
-#include "ui/EditItemWindow.h"
-#include "ui/GoodsFreeHelperPage.h"
-#include "ui/MainWindow.h"
-#include "ui/widgets/DataGrid.h"
 #include "screenshots/ShotContext.h"
+#include "ui/goods/ActionSetHelperPage.h"
+#include "ui/goods/EditItemWindow.h"
+#include "ui/goods/GoodsFreeHelperPage.h"
+#include "ui/main/CartPage.h"
+#include "ui/main/MainWindow.h"
+#include "ui/widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "screenshots/ShotContext.h"
 
 #include "client/core/TMainDM.h"
-#include "ui/GoodsWindow.h"
-#include "ui/MainWindow.h"
+#include "ui/goods/GoodsWindow.h"
+#include "ui/main/MainWindow.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QCheckBox>

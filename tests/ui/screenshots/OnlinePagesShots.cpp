@@ -3,9 +3,9 @@
 // order and as a preview.
 #include "client/core/TMainDM.h"
 #include "screenshots/ShotContext.h"
-#include "ui/MainWindow.h"
-#include "ui/SaveOrderWindow.h"
-#include "ui/SettingsPage.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SettingsPage.h"
+#include "ui/orders/SaveOrderWindow.h"
 #include "ui/widgets/GroupBar.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "screenshots/ShotContext.h"
 
 #include "client/core/TMainDM.h"
-#include "ui/PriceExplanationPanel.h"
-#include "ui/ProductDocPane.h"
+#include "ui/goods/PriceExplanationPanel.h"
+#include "ui/goods/ProductDocPane.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 #include "client/core/TMainDM.h"
 #include "client/orders/TpOrderHead.h"
 #include "common/AppPaths.h"
-#include "ui/MainWindow.h"
-#include "ui/MergePreviewWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/orders/MergePreviewWindow.h"
 
 #include <QLineEdit>
 

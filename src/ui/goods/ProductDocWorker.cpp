@@ -1,0 +1,138 @@
+#include "ui/goods/ProductDocWorker.h"
+
+#include "remote/channel/HttpGet.h"
+#include "remote/channel/TRemoteService.h"
+#include "remote/contracts/FunctionTransport.h"
+#include "remote/contracts/TDocService_Proxy.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace tonvel {
+
+ProductDocWorker::ProductDocWorker(std::string docServiceUrl, ChannelSettings settings, QObject* parent)
+    : QObject(parent), url_(std::move(docServiceUrl)), settings_(std::move(settings)) {
+  qRegisterMetaType<ProductDocResult>("tonvel::ProductDocResult");
+  settings_.cancel = cancel_;
+  // A product's documents are worth a short wait, not the database download's.
+  settings_.timeout = std::chrono::milliseconds(30000);
+  thread_ = std::thread([this] { run(); });
+}
+
+ProductDocWorker::~ProductDocWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    pending_.reset();
+  }
+  cancel_->store(true);
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool ProductDocWorker::Check(const ProductDocSnapshot& snapshot) {
+  if (!snapshot.active) return false;
+  const bool due = snapshot.Cis == lastCheckZbo_ && snapshot.Cis != pictureZbo_;
+  lastCheckZbo_ = snapshot.Cis;
+  if (!due) return false;
+  pictureZbo_ = snapshot.Cis;
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = Job{snapshot, nullptr, 0};
+  }
+  wake_.notify_all();
+  return true;
+}
+
+void ProductDocWorker::LoadPicture(std::shared_ptr<const dsRTGetDocListResponse> response, int index) {
+  if (!response) return;
+  {
+    std::lock_guard lock(mutex_);
+    // A fetch of a new product waiting is newer than paging of the old one.
+    if (pending_ && !pending_->response) return;
+    pending_ = Job{{}, std::move(response), index};
+  }
+  wake_.notify_all();
+}
+
+void ProductDocWorker::run() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
+      if (stop_) return;
+      job = std::move(*pending_);
+      pending_.reset();
+    }
+    ProductDocResult result;
+    if (job.response) {
+      result.kind = ProductDocResult::Kind::Picture;
+      result.Cis = job.response->Product ? job.response->Product->ProductID : 0;
+      result.response = job.response;
+      downloadPicture(*job.response, job.pictureIndex, result);
+    } else {
+      result = fetchDocList(job.product);
+    }
+    if (cancel_->load()) return;
+    emit resultReady(result);
+  }
+}
+
+ProductDocResult ProductDocWorker::fetchDocList(const ProductDocSnapshot& product) {
+  ProductDocResult result;
+  result.Cis = product.Cis;
+  try {
+    // No login data and no identity headers go to the document service.
+    TRemoteService service(url_, "DocService", settings_);
+    FunctionTransport transport(FunctionTransport::Post([&service](const Bytes& m) { return service.post(m); }));
+    TDocService_Proxy proxy(transport);
+    Struct<dsRTGetDocListRequest> request;
+    request->ClientWidth = product.ClientWidth;
+    request->ClientHeight = product.ClientHeight;
+    request->Product->ProductID = product.Cis;
+    request->Product->ProductEAN = product.EAN;
+    request->Product->ProductName = product.Naz;
+    request->Product->ProductCode1 = product.Zkr1;
+    request->Product->ProductCode2 = product.Zkr2;
+    request->Product->DataSource = "TARVO";
+    Struct<dsRTGetDocListResponse> response;
+    ++docListRequests_;
+    if (proxy.GetDocList(request, response) && response) {
+      auto answer = std::make_shared<dsRTGetDocListResponse>(*response);
+      result.response = answer;
+      if (!answer->Pictures.empty()) downloadPicture(*answer, 0, result);
+    }
+  } catch (const std::exception& e) {
+    result.FError = true;
+    result.FErrorText = e.what();
+    result.response.reset();
+  }
+  return result;
+}
+
+void ProductDocWorker::downloadPicture(const dsRTGetDocListResponse& response, int index, ProductDocResult& result) {
+  result.pictureIndex = index;
+  result.pictureTried = true;
+  result.FPictureComplete = false;
+  result.FPictureError = false;
+  try {
+    if (index < 0 || index >= static_cast<int>(response.Pictures.size()))
+      throw std::out_of_range("no such picture");
+    HttpGetOptions options;
+    options.tls = settings_.tls;
+    options.userAgent = settings_.userAgent;
+    options.timeout = settings_.timeout;
+    options.cancel = cancel_;
+    const HttpGetResult got = HttpGet(response.Pictures[static_cast<size_t>(index)].FileURL, options);
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(got.body.data()), static_cast<int>(got.body.size())))
+      throw std::runtime_error("not a picture");
+    result.picture = std::move(image);
+    result.FPictureComplete = true;
+  } catch (const std::exception&) {
+    result.FPictureError = true;
+  }
+}
+
+} // namespace tonvel
