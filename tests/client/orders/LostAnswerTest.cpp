@@ -30,6 +30,14 @@ protected:
     server->setScenario(s);
   }
 
+  // The server stores the next order and closes the connection without answering.
+  void loseNextSaveOrderAnswer() {
+    scenario([](ScenarioSwitches& s) {
+      s.loseAnswerMethod = "SaveOrder";
+      s.loseAnswers = 1;
+    });
+  }
+
   // Two lines sold by the piece, saved as a draft as well.
   void fillCart() {
     int32_t first = 0;
@@ -65,10 +73,7 @@ TEST_F(LostAnswerTest, AnOrderStoredWithoutAnAnswerIsFoundAndNeverSentTwice) {
   loginAs("demo");
   fillCart();
   const size_t before = ordersAtServer();
-  scenario([](ScenarioSwitches& s) {
-    s.loseAnswerMethod = "SaveOrder";
-    s.loseAnswers = 1;
-  });
+  loseNextSaveOrderAnswer();
 
   EXPECT_EQ(dm->SendOrder("ERP 4711", dialog), TMainDM::srOutcomeUnknown) << lastDialogText();
   EXPECT_TRUE(shown("Objednávka možná byla odeslána!")) << lastDialogText();
@@ -138,10 +143,7 @@ TEST_F(LostAnswerTest, WithoutTheOrderListNothingIsSent) {
   loginAs("demo");
   fillCart();
   const size_t before = ordersAtServer();
-  scenario([](ScenarioSwitches& s) {
-    s.loseAnswerMethod = "SaveOrder";
-    s.loseAnswers = 1;
-  });
+  loseNextSaveOrderAnswer();
   ASSERT_EQ(dm->SendOrder("", dialog), TMainDM::srOutcomeUnknown) << lastDialogText();
 
   scenario([](ScenarioSwitches& s) { s.serverException = "Databáze není dostupná."; });
