@@ -22,6 +22,22 @@ TEST(CommandLine, BatchWithAValueIsNotTheBareWord) {
   EXPECT_EQ(cl.value("Batch"), "1");
 }
 
+TEST(CommandLine, FileToOpenIsAPathThatIsNoSwitch) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"/home/novak/Stažené/objednávka.csv"}, "/home/novak/Stažené/objednávka.csv"},
+      {{"Batch", "/tmp/a=b/list.txt"}, "/tmp/a=b/list.txt"},
+      {{"objednavka.CSV", "Username=demo"}, "objednavka.CSV"},
+      {{"FileName=/tmp/order.csv", "Import-Order", "Batch"}, ""},
+      {{"--help", ".csv", "Export-DB"}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommandLine(c.args).fileToOpen(), c.file) << c.args.size();
+}
+
 } // namespace
 } // namespace tonvel
 
