@@ -2,7 +2,7 @@
 // unattended without a display; dialogs go to the daily log instead.
 #include "client/core/ClientApplication.h"
 #include "client/core/ClientUsage.h"
-#include "common/ProgramTexts.h"
+#include "common/ProgramVersion.h"
 
 #ifdef TONVEL_WITH_GUI
 #include "app/OpenedFile.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   if (args.has("Batch")) return tonvel::RunClient({args, {}});
   // Named relative to where the program was started; the start moves into
   // the program's folder.
-  std::string fileToOpen = args.fileToOpen();
+  std::string fileToOpen = tonvel::FileToOpen(args);
   if (!fileToOpen.empty()) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(fileToOpen, ec);

@@ -15,9 +15,6 @@ struct AppPaths {
   std::string OrdersDir;    // AppDir + "Orders/": saved orders and "AutoBackup.txt"
   std::string UpdatesDir;   // AppDir + "Updates/": downloaded program updates
   std::string LocalDBDir;   // AppDir + "DB/Local/": local tables and "Config"
-  // Installed by the package manager: new versions come from there, the
-  // program never runs an installer of its own.
-  bool SystemWide = false;
 
   // The layout below `appDir` (a trailing '/' is added when missing).
   static AppPaths under(std::string appDir);

@@ -53,8 +53,6 @@ std::string LoginTypeText(int loginType) {
   return {};
 }
 
-std::string VersionLine(const std::string& program) { return program + " " + ProgramVersion + "\n"; }
-
 std::string VersionText(int version) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%.6d", version);

@@ -4,13 +4,12 @@
 //
 // Throws: GetSaleUnitText throws TonvelError for an unknown sale unit.
 
-#include "common/ProgramVersion.h"
-
 #include <string>
 
 namespace tonvel {
 
-// ClientVersion (common/ProgramVersion.h) is shown as "Verze 1.9.2 - TARVO".
+// The client's version number, sent at login and shown as "Verze 1.9.2 - TARVO".
+inline constexpr int ClientVersion = 10902;
 inline constexpr const char* EditionCode = "TARVO";
 
 // "KUS"/"KUSŮ", "BALENÍ", "PALETA"/"PALET" for units 1 to 3; any other
@@ -25,8 +24,6 @@ std::string LoginTypeText(int loginType);
 // The number written with six digits, its pairs read as major, minor and
 // release: 10902 gives "Verze 1.9.2 - TARVO".
 std::string VersionText(int version);
-// "NAME VERSION\n": what --version prints in each of the programs.
-std::string VersionLine(const std::string& program);
 // "ANO" or "NE".
 std::string YesNoText(bool flag);
 

@@ -153,7 +153,8 @@ std::string TableKeys::defaultPath() {
   if (ec) return "table-keys.json";
   const auto beside = exe.parent_path() / "table-keys.json";
   // An installed program keeps it with the system's configuration.
-  if (!std::filesystem::exists(beside, ec) && std::filesystem::exists(SystemKeysFile, ec)) return SystemKeysFile;
+  const char* installed = "/etc/tonvel/table-keys.json";
+  if (!std::filesystem::exists(beside, ec) && std::filesystem::exists(installed, ec)) return installed;
   return beside.string();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The ten built-in table passwords and the key-derivation salt. They are not
 // part of the program: they come from a key file (config/table-keys.json,
-// beside the executables of a build, /etc/tonvel/ when installed) shared with the distributor's server,
-// which produces the downloaded table files under the same keys.
+// beside the executables of a build, in /etc/tonvel/ when installed) shared
+// with the distributor's server, which produces the downloaded table files
+// under the same keys.
 //
 // Key file: a JSON object with
 //   "salt":      256 letters and digits,
@@ -38,12 +39,10 @@ public:
   // The salt of every stream key derivation; loads like get().
   static std::string salt();
 
-  // The key file of a program installed by the package manager.
-  static constexpr const char* SystemKeysFile = "/etc/tonvel/table-keys.json";
-
   // Where the key file is looked for when no path is given: the environment
   // variable TONVEL_KEYS, else "table-keys.json" beside the running
-  // executable, else SystemKeysFile when only that exists.
+  // executable, else /etc/tonvel/table-keys.json (an installed program's)
+  // when only that exists.
   static std::string defaultPath();
 };
 

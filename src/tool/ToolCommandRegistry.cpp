@@ -1,6 +1,6 @@
 #include "tool/ToolCommandRegistry.h"
 
-#include "common/ProgramTexts.h"
+#include "common/ProgramVersion.h"
 #include "crypto/TableKeys.h"
 
 #include <ostream>

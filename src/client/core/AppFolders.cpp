@@ -1,5 +1,7 @@
 #include "client/core/AppFolders.h"
 
+#include "client/core/InstalledProgram.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,8 +15,6 @@ namespace fs = std::filesystem;
 
 bool InstalledSystemWide(const std::string& exeDir, bool exeDirWritable) {
   if (!exeDirWritable) return true;
-  // Root can write these too, yet a program there belongs to the package
-  // manager.
   const std::string dir = fs::path(exeDir).lexically_normal().string();
   for (const char* system : {"/usr/bin", "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/bin", "/sbin"})
     if (dir == system || dir == std::string(system) + "/") return true;
@@ -27,20 +27,21 @@ std::string ExecutableDir() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
-namespace {
-
-bool ProgramInstalledSystemWide() {
+bool RunningInstalledSystemWide() {
   const std::string dir = ExecutableDir();
   return !dir.empty() && InstalledSystemWide(dir, ::access(dir.c_str(), W_OK) == 0);
 }
 
-} // namespace
+bool& ProgramInstalledSystemWide() {
+  static bool installed = false;
+  return installed;
+}
 
 std::string FindAppDir() {
   if (const char* home = std::getenv("TONVEL_HOME"); home && *home) return home;
-  if (const std::string dir = ExecutableDir(); !dir.empty() && !ProgramInstalledSystemWide()) return dir;
+  if (const std::string dir = ExecutableDir(); !dir.empty() && !RunningInstalledSystemWide()) return dir;
   std::string data;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/') data = xdg;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') data = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) data = std::string(home) + "/.local/share";
   else return "/tmp/tonvel-client-" + std::to_string(::geteuid());  // never a folder shared by all users
   return data + "/tonvel-client";
@@ -48,8 +49,8 @@ std::string FindAppDir() {
 
 void InitFolders(const std::string& appDir) {
   Paths() = AppPaths::under(fs::absolute(appDir).lexically_normal().string());
-  AppPaths& p = Paths();
-  p.SystemWide = ProgramInstalledSystemWide();
+  ProgramInstalledSystemWide() = RunningInstalledSystemWide();
+  const AppPaths& p = Paths();
   std::error_code ec;
   // The program's files (profiles, orders, the log, installers waiting to
   // be started) are the user's alone.

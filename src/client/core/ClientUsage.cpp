@@ -1,5 +1,7 @@
 #include "client/core/ClientUsage.h"
 
+#include "common/TextCase.h"
+
 namespace tonvel {
 
 UsageRequest RequestedUsage(const CommandLine& args) {
@@ -8,15 +10,24 @@ UsageRequest RequestedUsage(const CommandLine& args) {
   return UsageRequest::None;
 }
 
+std::string FileToOpen(const CommandLine& args) {
+  for (const std::string& e : args.entries()) {
+    if (e.empty() || e.front() == '-') continue;
+    const bool csv = e.size() > 4 && SameText(std::string_view(e).substr(e.size() - 4), ".csv");
+    if (e.front() == '/' || (csv && e.find('=') == std::string::npos)) return e;
+  }
+  return {};
+}
+
 std::string ClientHelpText() {
   return R"(tonvel-client: the ordering client of the paint wholesaler's B2B system.
 
-Usage: tonvel-client [FILE.csv] [Name=Value ...] [Batch] [JOB ...]
+Usage: tonvel-client [FILE.csv] [SWITCH ...] [Batch] [JOB ...]
 
 Without switches it opens the main window. A CSV file named on the command
 line (as "Otevřít v aplikaci" of the file manager does) opens the import of
-an order from that file with its preview. Switches are words or Name=Value
-pairs; their letter case does not matter.
+an order from that file with its preview. Switches are bare words or a name
+and a value joined by "="; their letter case does not matter.
 
   Batch                 no windows and no dialogs: messages go to the daily
                         log (no display needed)

@@ -19,4 +19,9 @@ UsageRequest RequestedUsage(const CommandLine& args);
 
 std::string ClientHelpText();
 
+// The file the program was asked to open (the desktop passes it as an
+// absolute path, a user may name a ".csv" file): the first entry of `args`
+// that is no switch and begins with '/' or ends in ".csv"; empty when none.
+std::string FileToOpen(const CommandLine& args);
+
 } // namespace tonvel

@@ -29,13 +29,4 @@ std::string CommandLine::value(std::string_view name) const {
   return {};
 }
 
-std::string CommandLine::fileToOpen() const {
-  for (const auto& e : entries_) {
-    if (e.empty() || e.front() == '-') continue;
-    const bool csv = e.size() > 4 && SameText(std::string_view(e).substr(e.size() - 4), ".csv");
-    if (e.front() == '/' || (csv && e.find('=') == std::string::npos)) return e;
-  }
-  return {};
-}
-
 } // namespace tonvel

@@ -20,10 +20,6 @@ public:
   // ignoring case; empty when absent.
   std::string value(std::string_view name) const;
   const std::vector<std::string>& entries() const { return entries_; }
-  // The file the program was asked to open (the desktop passes it as an
-  // absolute path, a user may name a ".csv" file): the first entry that is
-  // no switch and begins with '/' or ends in ".csv"; empty when none.
-  std::string fileToOpen() const;
 
 private:
   std::vector<std::string> entries_;

@@ -4,6 +4,7 @@
 // user to install the new version with the package manager.
 #include "client/core/TMainDM.h"
 
+#include "client/core/InstalledProgram.h"
 #include "client/server/PrivateFolder.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
@@ -60,7 +61,7 @@ void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
   }
   std::string content =
       "Bude instalována nová verze a program bude znovu spuštěn. Následně můžete pokračovat v práci.";
-  if (Paths().SystemWide) {
+  if (ProgramInstalledSystemWide()) {
     // The package manager owns an installed program: the download waits in
     // the user's own folder and nothing is started at exit.
     UpdatePending = false;

@@ -2,7 +2,7 @@
 // generated sample data, on 127.0.0.1, until SIGINT or SIGTERM.
 
 #include "common/MessageDialog.h"
-#include "common/ProgramTexts.h"
+#include "common/ProgramVersion.h"
 #include "demo-server/data/DemoDataset.h"
 #include "demo-server/server/ClientPricing.h"
 #include "demo-server/server/DatasetServiceData.h"

@@ -1,5 +1,6 @@
 #include "client/ClientTestSupport.h"
 #include "client/core/AppFolders.h"
+#include "client/core/InstalledProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_F(AppFoldersLayout, ANewInstallationFolderIsTheUsersAlone) {
   const fs::path appDir = fs::path(home) / "share" / "tonvel-client";
   InitFolders(appDir.string());
   EXPECT_EQ(Paths().AppDir, appDir.string() + "/");
-  EXPECT_FALSE(Paths().SystemWide);
+  EXPECT_FALSE(ProgramInstalledSystemWide()) << "tests run from the build folder";
   for (const fs::path dir : {appDir, appDir / "DB", appDir / "DB/Local", appDir / "Log", appDir / "Orders", appDir / "Updates"}) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;

@@ -1,5 +1,7 @@
 #include "client/core/CommandLine.h"
 
+#include "client/core/ClientUsage.h"
+
 #include <gtest/gtest.h>
 
 namespace tonvel {
@@ -35,7 +37,7 @@ TEST(CommandLine, FileToOpenIsAPathThatIsNoSwitch) {
       {{"--help", ".csv", "Export-DB"}, ""},
       {{}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(CommandLine(c.args).fileToOpen(), c.file) << c.args.size();
+  for (const Case& c : cases) EXPECT_EQ(FileToOpen(CommandLine(c.args)), c.file) << c.args.size();
 }
 
 } // namespace

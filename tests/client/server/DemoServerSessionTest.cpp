@@ -5,6 +5,7 @@
 #include "client/core/TMainDM.h"
 
 #include "client/DemoServerFixture.h"
+#include "client/core/InstalledProgram.h"
 #include "common/AppPaths.h"
 #include "common/RecordingLauncher.h"
 #include "common/TextCase.h"
@@ -193,7 +194,7 @@ TEST_F(DemoServerSessionTest, RefusalsEndInTheirDialogsAndLeaveTheUserLoggedOut)
 TEST_F(DemoServerSessionTest, AnInstalledProgramKeepsTheUpdateForThePackageManager) {
   ScenarioSwitches update;
   update.updateRequired = true;
-  Paths().SystemWide = true;
+  ProgramInstalledSystemWide() = true;
   for (const bool login : {true, false}) {
     SCOPED_TRACE(login ? "at login" : "in a later request");
     server->setScenario({});
@@ -219,7 +220,7 @@ TEST_F(DemoServerSessionTest, AnInstalledProgramKeepsTheUpdateForThePackageManag
     EXPECT_FALSE(dm->UpdatePending);
     EXPECT_TRUE(dm->TerminateRequested);
   }
-  Paths().SystemWide = false;
+  ProgramInstalledSystemWide() = false;
 }
 
 TEST_F(DemoServerSessionTest, ASessionTheServerForgotLogsTheUserOut) {
