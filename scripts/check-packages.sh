@@ -21,7 +21,12 @@ cleanup() {
     wait "$server_pid" 2>/dev/null || true
   fi
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq tonvel-demo-server tonvel-client >/dev/null 2>&1 || true
-  if id "$user" >/dev/null 2>&1; then userdel -r "$user" >/dev/null 2>&1 || true; fi
+  if id "$user" >/dev/null 2>&1; then
+    # Whatever still runs as the user this script made (a demo server after a failure).
+    for pid in $(pgrep -u "$user"); do kill -TERM "$pid" 2>/dev/null || true; done
+    sleep 1
+    userdel -r "$user" >/dev/null 2>&1 || true
+  fi
 }
 trap cleanup EXIT
 fail() {
@@ -49,12 +54,16 @@ done
 desktop-file-validate /usr/share/applications/cz.tonvel.Client.desktop
 appstreamcli validate --no-net /usr/share/metainfo/cz.tonvel.Client.metainfo.xml >/dev/null
 # The user units as the service manager reads them (no user manager runs here).
-runtime=$(mktemp -d)
-XDG_RUNTIME_DIR=$runtime systemd-analyze --user verify /usr/lib/systemd/user/tonvel-export.service \
-  /usr/lib/systemd/user/tonvel-export.timer /usr/lib/systemd/user/tonvel-inbox.path \
-  /usr/lib/systemd/user/tonvel-inbox.service
-rm -rf "$runtime"
-man -l /usr/share/man/man1/tonvel-client.1.gz >/dev/null
+if command -v systemd-analyze >/dev/null; then
+  runtime=$(mktemp -d)
+  XDG_RUNTIME_DIR=$runtime systemd-analyze --user verify /usr/lib/systemd/user/tonvel-export.service \
+    /usr/lib/systemd/user/tonvel-export.timer /usr/lib/systemd/user/tonvel-inbox.path \
+    /usr/lib/systemd/user/tonvel-inbox.service
+  rm -rf "$runtime"
+fi
+if command -v man >/dev/null; then
+  for page in tonvel-client tonvel-tool tonvel-demo-server; do man -l "/usr/share/man/man1/$page.1.gz" >/dev/null; done
+fi
 
 echo "== an ordinary user: the unattended export against the installed demo server"
 id "$user" >/dev/null 2>&1 && userdel -r "$user" >/dev/null 2>&1

@@ -14,6 +14,7 @@
 #include "ui/widgets/WorkerRequestRunner.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #endif
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Tonvel Client");
   // The desktop entry's name: the window is matched with its menu entry and icon.
   QGuiApplication::setDesktopFileName("cz.tonvel.Client");
+  QApplication::setWindowIcon(QIcon::fromTheme("cz.tonvel.Client"));
   QApplication::setStyle("Fusion");
   tonvel::SetMessagePresenter(std::make_shared<tonvel::QtMessagePresenter>());
   return tonvel::RunClient({args, [&](tonvel::TMainDM& dm) {
