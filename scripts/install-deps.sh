@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; quick when all are present.
+# With --packaging also the tools scripts/package.sh needs.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
@@ -8,6 +9,10 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# --packaging: also what builds and checks the Debian packages.
+if [ "${1:-}" = "--packaging" ]; then
+  packages+=(dpkg-dev file lintian desktop-file-utils appstream sqlite3)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

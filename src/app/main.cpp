@@ -1,8 +1,11 @@
 // tonvel-client: the ordering client. With the Batch switch it runs
 // unattended without a display; dialogs go to the daily log instead.
 #include "client/core/ClientApplication.h"
+#include "client/core/ClientUsage.h"
+#include "common/ProgramVersion.h"
 
 #ifdef TONVEL_WITH_GUI
+#include "app/OpenedFile.h"
 #include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
 #include "ui/main/MainWindow.h"
@@ -11,16 +14,35 @@
 #include "ui/widgets/WorkerRequestRunner.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 #endif
 
 #include <cstdio>
+#include <filesystem>
 
 int main(int argc, char** argv) {
   const tonvel::CommandLine args(argc, argv);
+  switch (tonvel::RequestedUsage(args)) {
+  case tonvel::UsageRequest::Help: std::fputs(tonvel::ClientHelpText().c_str(), stdout); return tonvel::ExitOk;
+  case tonvel::UsageRequest::Version: std::fputs(tonvel::VersionLine("tonvel-client").c_str(), stdout); return tonvel::ExitOk;
+  case tonvel::UsageRequest::None: break;
+  }
 #ifdef TONVEL_WITH_GUI
   if (args.has("Batch")) return tonvel::RunClient({args, {}});
+  // Named relative to where the program was started; the start moves into
+  // the program's folder.
+  std::string fileToOpen = tonvel::FileToOpen(args);
+  if (!fileToOpen.empty()) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(fileToOpen, ec);
+    if (!ec) fileToOpen = absolute.lexically_normal().string();
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tonvel Client");
+  // The desktop entry's name: the window is matched with its menu entry and icon.
+  QGuiApplication::setDesktopFileName("cz.tonvel.Client");
+  QApplication::setWindowIcon(QIcon::fromTheme("cz.tonvel.Client"));
   QApplication::setStyle("Fusion");
   tonvel::SetMessagePresenter(std::make_shared<tonvel::QtMessagePresenter>());
   return tonvel::RunClient({args, [&](tonvel::TMainDM& dm) {
@@ -28,6 +50,10 @@ int main(int argc, char** argv) {
                               dm.Runner = std::make_shared<tonvel::WorkerRequestRunner>();
                               dm.Progress = std::make_shared<tonvel::QtProgressSink>(&window);
                               window.show();
+                              if (!fileToOpen.empty())
+                                QTimer::singleShot(0, &window, [&] {
+                                  tonvel::OpenFileInImport(window, QString::fromStdString(fileToOpen));
+                                });
                               const int code = QApplication::exec();
                               dm.Progress = std::make_shared<tonvel::NullProgressSink>();
                               dm.Runner = std::make_shared<tonvel::InlineRequestRunner>();

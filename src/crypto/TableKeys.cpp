@@ -151,7 +151,11 @@ std::string TableKeys::defaultPath() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "table-keys.json";
-  return (exe.parent_path() / "table-keys.json").string();
+  const auto beside = exe.parent_path() / "table-keys.json";
+  // An installed program keeps it with the system's configuration.
+  const char* installed = "/etc/tonvel/table-keys.json";
+  if (!std::filesystem::exists(beside, ec) && std::filesystem::exists(installed, ec)) return installed;
+  return beside.string();
 }
 
 void BuildTableKeys(const std::string& path) {

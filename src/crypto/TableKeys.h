@@ -1,8 +1,9 @@
 #pragma once
 // The ten built-in table passwords and the key-derivation salt. They are not
 // part of the program: they come from a key file (config/table-keys.json,
-// installed beside the executables) shared with the distributor's server,
-// which produces the downloaded table files under the same keys.
+// beside the executables of a build, in /etc/tonvel/ when installed) shared
+// with the distributor's server, which produces the downloaded table files
+// under the same keys.
 //
 // Key file: a JSON object with
 //   "salt":      256 letters and digits,
@@ -39,7 +40,9 @@ public:
   static std::string salt();
 
   // Where the key file is looked for when no path is given: the environment
-  // variable TONVEL_KEYS, else "table-keys.json" beside the running executable.
+  // variable TONVEL_KEYS, else "table-keys.json" beside the running
+  // executable, else /etc/tonvel/table-keys.json (an installed program's)
+  // when only that exists.
   static std::string defaultPath();
 };
 

@@ -14,8 +14,9 @@ void RegisterConfigCommands(ToolCommandRegistry& registry) {
   registry.add({
       "config show",
       "[--home DIR] [--show-secrets]",
-      "Prints the decrypted settings of the installation in DIR (default: TONVEL_HOME,\n"
-      "else the folder of tonvel-client) as JSON, members in their stored order.\n"
+      "Prints the decrypted settings of the installation in DIR (default: the client's\n"
+      "folder: TONVEL_HOME, else beside the programs, else ~/.local/share/tonvel-client\n"
+      "when installed) as JSON, members in their stored order.\n"
       "A saved password shows as \"********\" unless --show-secrets is given.",
       [](ToolArgs& args, ToolContext& ctx) {
         std::string home = args.takeValue("--home").value_or(FindAppDir());

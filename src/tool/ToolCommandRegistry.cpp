@@ -1,5 +1,6 @@
 #include "tool/ToolCommandRegistry.h"
 
+#include "common/ProgramVersion.h"
 #include "crypto/TableKeys.h"
 
 #include <ostream>
@@ -59,8 +60,9 @@ void ToolCommandRegistry::printHelp(std::ostream& os) const {
   for (const auto& c : commands_) Internal::printCommandHelp(os, c, "  ", "      ");
   os << "\nOptions of every command:\n"
         "  --keys FILE   the table key file; default: $TONVEL_KEYS, else table-keys.json\n"
-        "                beside tonvel-tool\n"
-        "  --help        this text, or with a command the text of that command\n\n"
+        "                beside tonvel-tool, else /etc/tonvel/table-keys.json\n"
+        "  --help        this text, or with a command the text of that command\n"
+        "  --version     the program's version\n\n"
         "Exit codes: 0 done, 1 failed, 2 wrong use of the command line.\n";
 }
 
@@ -71,7 +73,12 @@ int ToolCommandRegistry::dispatch(std::vector<std::string> args, std::ostream& o
     ctx.keysFile = global.takeValue("--keys").value_or("");
     bool help = global.takeFlag("--help");
     help = global.takeFlag("-h") || help;
+    const bool version = global.takeFlag("--version");
     args = global.rest();
+    if (version && !help) {
+      out << VersionLine("tonvel-tool");
+      return 0;
+    }
 
     std::size_t words = 0;
     const ToolCommand* command = find(args, words);

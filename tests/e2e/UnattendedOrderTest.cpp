@@ -7,7 +7,13 @@
 
 #include "client/orders/TpOrderHead.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace tonvel::test {
 namespace {
@@ -71,6 +77,31 @@ protected:
       if (head && head->OrderType == otProcessed) ++count;
     }
     return count;
+  }
+  // The inbox job of the package (packaging/tonvel-inbox) on the folder
+  // `orders`, with this client and server; the password only in the
+  // environment, as under the service manager it is only the credential.
+  ProcessResult runInbox(const fs::path& orders) {
+    return RunProgram("/bin/bash", {std::string(TONVEL_SOURCE_DIR) + "/packaging/tonvel-inbox", orders.string()},
+                      {{"TONVEL_CLIENT", BinPath("tonvel-client")},
+                       {"TONVEL_HOME", (root / "home").string()},
+                       {"TONVEL_PASSWORD", "demo"},
+                       {"TONVEL_SERVER_URL", b2bUrl},
+                       {"TONVEL_CA_FILE", caFile},
+                       {"TONVEL_USERNAME", "demo"}});
+  }
+  // An order file the customer's system wrote a while ago (the job waits
+  // for files still being written).
+  static void dropFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(30));
+  }
+  static std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   std::vector<ServerLine> serverLines() {
@@ -190,6 +221,65 @@ TEST_F(UnattendedLostAnswerTest, ARerunAfterALostAnswerFindsTheOrderAndLeavesThe
       << todaysLog();
   EXPECT_EQ(ordersAtServer(), 2);
   EXPECT_EQ(readText(backup), customersCart);
+}
+
+TEST_F(UnattendedOrderTest, InboxSendsEachFileAndFilesItByTheOutcome) {
+  const auto items = codes(2);
+  ASSERT_EQ(items.size(), 2u);
+  const fs::path orders = root / "orders";
+  dropFile(orders / "inbox" / "dobra.csv", items[0].first + ";3\r\n" + items[1].first + ";1\r\n");
+  dropFile(orders / "inbox" / "cast.csv", items[1].first + ";2\r\n0000000000000;1\r\n");
+  dropFile(orders / "inbox" / "spatna.csv", "0000000000000;1\r\nabc;x\r\n");
+  // Still being written: left for the run after it is renamed.
+  dropFile(orders / "inbox" / "rozepsana.csv.part", items[0].first + ";1\r\n");
+
+  const ProcessResult run = runInbox(orders);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(filesIn(orders / "sent"), (std::vector<std::string>{"cast.csv", "cast.csv.result", "dobra.csv",
+                                                                 "dobra.csv.result"}));
+  EXPECT_EQ(filesIn(orders / "failed"), (std::vector<std::string>{"spatna.csv", "spatna.csv.result"}));
+  EXPECT_TRUE(filesIn(orders / "unknown").empty());
+  EXPECT_EQ(filesIn(orders / "inbox"), std::vector<std::string>{"rozepsana.csv.part"});
+  EXPECT_EQ(orderValue("COUNT(*)"), 2) << "exactly the two usable files reached the server";
+
+  // Each result says how the job ended and what the log said of its lines.
+  const std::string good = readText(orders / "sent" / "dobra.csv.result");
+  EXPECT_NE(good.find("Výsledek: 0 (odesláno)"), std::string::npos) << good;
+  EXPECT_NE(good.find("Objednávka odeslána"), std::string::npos) << good;
+  const std::string partly = readText(orders / "sent" / "cast.csv.result");
+  EXPECT_NE(partly.find("Výsledek: 2 (odesláno, některé řádky byly vynechány)"), std::string::npos) << partly;
+  EXPECT_NE(partly.find("Řádek 2 [0000000000000]: Položka nebyla podle klíče nalezena"), std::string::npos) << partly;
+  EXPECT_EQ(partly.find("dobra.csv"), std::string::npos) << "only its own job's lines";
+  const std::string bad = readText(orders / "failed" / "spatna.csv.result");
+  EXPECT_NE(bad.find("Výsledek: 1 (neodesláno)"), std::string::npos) << bad;
+}
+
+TEST_F(UnattendedOrderTest, InboxKeepsAFileOfUnknownOutcomeForTheNextRun) {
+  const auto items = codes(1);
+  ASSERT_EQ(items.size(), 1u);
+  const fs::path orders = root / "orders";
+  dropFile(orders / "inbox" / "objednavka.csv", items[0].first + ";1\r\n");
+  {
+    // The customer has the window open on the same folder: the job cannot
+    // know whether it may send, and leaves the file for the next run.
+    fs::create_directories(root / "home");
+    const int lock = ::open((root / "home" / "AppLock.dat").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const ProcessResult run = runInbox(orders);
+    ::close(lock);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  }
+  EXPECT_EQ(filesIn(orders / "unknown"), (std::vector<std::string>{"objednavka.csv", "objednavka.csv.result"}));
+  EXPECT_NE(readText(orders / "unknown" / "objednavka.csv.result").find("Výsledek: 4"), std::string::npos);
+  EXPECT_EQ(orderValue("COUNT(*)"), 0);
+
+  // The next run takes it first, without a new file in the inbox.
+  const ProcessResult again = runInbox(orders);
+  ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_TRUE(filesIn(orders / "unknown").empty());
+  EXPECT_EQ(filesIn(orders / "sent"), (std::vector<std::string>{"objednavka.csv", "objednavka.csv.result"}));
+  EXPECT_EQ(orderValue("COUNT(*)"), 1);
 }
 
 } // namespace

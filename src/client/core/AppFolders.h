@@ -11,11 +11,13 @@
 namespace tonvel {
 
 // The installation folder: TONVEL_HOME when set, else the executable's
-// folder when it is writable, else $XDG_DATA_HOME/tonvel-client.
+// folder unless the program is installed system-wide (InstalledProgram.h),
+// else $XDG_DATA_HOME/tonvel-client (~/.local/share/tonvel-client).
 std::string FindAppDir();
 
-// Computes Paths() below `appDir`, creates every folder of the layout and
-// makes AppDir the current directory.
+// Computes Paths() below `appDir`, creates every folder of the layout (the
+// installation folder itself 0700 when it is new), notes whether the
+// program is installed system-wide and makes AppDir the current directory.
 void InitFolders(const std::string& appDir);
 
 } // namespace tonvel

@@ -1,7 +1,10 @@
 // A new program version demanded by the server: download it, tell the user,
-// end the program, and start the installer on the way out.
+// end the program, and start the installer on the way out; a program
+// installed by the package manager only keeps the download and tells the
+// user to install the new version with the package manager.
 #include "client/core/TMainDM.h"
 
+#include "client/core/InstalledProgram.h"
 #include "client/server/PrivateFolder.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
@@ -56,8 +59,17 @@ void TMainDM::DownloadUpdate(TRequestType interruptedRequest) {
                     "Zkuste spustit aplikaci znovu nebo zrestartujte počítač.", Operation);
     return;
   }
-  const char* content =
+  std::string content =
       "Bude instalována nová verze a program bude znovu spuštěn. Následně můžete pokračovat v práci.";
+  if (ProgramInstalledSystemWide()) {
+    // The package manager owns an installed program: the download waits in
+    // the user's own folder and nothing is started at exit.
+    UpdatePending = false;
+    PendingInstaller() = UniqueFd();
+    content = "Novou verzi programu je nutné nainstalovat správcem balíčků (například příkazem "
+              "„sudo apt upgrade“ nebo balíčkem od dodavatele); do té doby se program k serveru nepřipojí. "
+              "Stažený soubor: " + PendingUpdateFile;
+  }
   if (interruptedRequest != rtLogin)
     ShowWarningDialog("Operace byla přerušena, protože je dostupná nová verze!", content, FUpdateMessage, Operation);
   else

@@ -37,6 +37,7 @@ DemoServerOptions DemoServerOptions::parse(const std::vector<std::string>& args)
       return args[++i];
     };
     if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--data") {
       const std::string& v = value();
       if (v.empty()) throw std::invalid_argument("--data needs a folder");
@@ -110,6 +111,7 @@ Usage: tonvel-demo-server [switches]
                         customer's basic discount instead of by the client's
                         own pricing (debugging only)
   --help                this text
+  --version             the program's version
 
 Scenario switches (each makes the server answer with one case the client
 must handle):

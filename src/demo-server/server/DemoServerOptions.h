@@ -32,6 +32,7 @@ struct DemoServerOptions {
   // The stand-in pricing (base price less the basic discount) instead of the client's.
   bool simplePricing = false;
   bool help = false;
+  bool version = false;
   ScenarioSwitches scenario;
 
   // args without the program name.

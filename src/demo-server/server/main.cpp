@@ -2,6 +2,7 @@
 // generated sample data, on 127.0.0.1, until SIGINT or SIGTERM.
 
 #include "common/MessageDialog.h"
+#include "common/ProgramVersion.h"
 #include "demo-server/data/DemoDataset.h"
 #include "demo-server/server/ClientPricing.h"
 #include "demo-server/server/DatasetServiceData.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << DemoServerOptions::helpText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << VersionLine("tonvel-demo-server");
     return 0;
   }
 

@@ -1,5 +1,7 @@
 #include "client/core/CommandLine.h"
 
+#include "client/core/ClientUsage.h"
+
 #include <gtest/gtest.h>
 
 namespace tonvel {
@@ -20,6 +22,22 @@ TEST(CommandLine, BatchWithAValueIsNotTheBareWord) {
   CommandLine cl({"Batch=1"});
   EXPECT_FALSE(cl.has("Batch"));
   EXPECT_EQ(cl.value("Batch"), "1");
+}
+
+TEST(CommandLine, FileToOpenIsAPathThatIsNoSwitch) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"/home/novak/Stažené/objednávka.csv"}, "/home/novak/Stažené/objednávka.csv"},
+      {{"Batch", "/tmp/a=b/list.txt"}, "/tmp/a=b/list.txt"},
+      {{"objednavka.CSV", "Username=demo"}, "objednavka.CSV"},
+      {{"FileName=/tmp/order.csv", "Import-Order", "Batch"}, ""},
+      {{"--help", ".csv", "Export-DB"}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileToOpen(CommandLine(c.args)), c.file) << c.args.size();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "client/core/TMainDM.h"
 
 #include "client/DemoServerFixture.h"
+#include "client/core/InstalledProgram.h"
 #include "common/AppPaths.h"
 #include "common/RecordingLauncher.h"
 #include "common/TextCase.h"
@@ -188,6 +189,38 @@ TEST_F(DemoServerSessionTest, RefusalsEndInTheirDialogsAndLeaveTheUserLoggedOut)
       EXPECT_EQ(dm->LoginParams.Username, "");
     }
   }
+}
+
+TEST_F(DemoServerSessionTest, AnInstalledProgramKeepsTheUpdateForThePackageManager) {
+  ScenarioSwitches update;
+  update.updateRequired = true;
+  ProgramInstalledSystemWide() = true;
+  for (const bool login : {true, false}) {
+    SCOPED_TRACE(login ? "at login" : "in a later request");
+    server->setScenario({});
+    startClient();
+    if (!login) ASSERT_TRUE(this->login("demo")) << lastDialogText();
+    server->setScenario(update);
+    dialogs->clear();
+    if (login) {
+      EXPECT_FALSE(this->login("demo"));
+    } else {
+      EXPECT_FALSE(dm->ProcessGetDocList(TMainDM::DocTypeInvoices, DateTime::today().addDays(-30), DateTime::today()));
+    }
+    ASSERT_GE(dialogs->count(), 1u);
+    const auto m = dialogs->last();
+    EXPECT_EQ(m.instruction, login ? "Je dostupná nová verze!" : "Operace byla přerušena, protože je dostupná nová verze!");
+    EXPECT_NE(m.content.find("nainstalovat správcem balíčků"), std::string::npos) << m.content;
+    EXPECT_NE(m.content.find(dm->PendingUpdateFile), std::string::npos) << m.content;
+    EXPECT_EQ(m.content.find("program bude znovu spuštěn"), std::string::npos) << m.content;
+    EXPECT_EQ(m.detail, "Verze 1.9.3 přináší opravy chyb a rychlejší načítání katalogu.");
+    // Downloaded into the user's own folder, and nothing to start at exit.
+    EXPECT_EQ(dm->PendingUpdateFile.rfind(Paths().UpdatesDir, 0), 0u) << dm->PendingUpdateFile;
+    EXPECT_FALSE(readFile(dm->PendingUpdateFile).empty());
+    EXPECT_FALSE(dm->UpdatePending);
+    EXPECT_TRUE(dm->TerminateRequested);
+  }
+  ProgramInstalledSystemWide() = false;
 }
 
 TEST_F(DemoServerSessionTest, ASessionTheServerForgotLogsTheUserOut) {
