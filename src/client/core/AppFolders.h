@@ -11,8 +11,12 @@
 namespace tonvel {
 
 // The installation folder: TONVEL_HOME when set, else the executable's
-// folder when it is writable, else $XDG_DATA_HOME/tonvel-client.
+// folder when it is writable, else $XDG_DATA_HOME/tonvel-client, else
+// (no home either) FallbackAppDir().
 std::string FindAppDir();
+
+// The user's own folder below /tmp, for a run with no home folder.
+std::string FallbackAppDir();
 
 // Computes Paths() below `appDir`, creates every folder of the layout and
 // makes AppDir the current directory.
