@@ -6,6 +6,7 @@
 #include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/widgets/GuardedApplication.h"
 #include "ui/widgets/QtMessagePresenter.h"
 #include "ui/widgets/QtProgressSink.h"
 #include "ui/widgets/WorkerRequestRunner.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
   const tonvel::CommandLine args(argc, argv);
 #ifdef TONVEL_WITH_GUI
   if (args.has("Batch")) return tonvel::RunClient({args, {}});
-  QApplication app(argc, argv);
+  // An error escaping a window action is shown, not the end of the program.
+  tonvel::GuardedApplication app(argc, argv);
   QApplication::setApplicationName("Tonvel Client");
   QApplication::setStyle("Fusion");
   tonvel::SetMessagePresenter(std::make_shared<tonvel::QtMessagePresenter>());
