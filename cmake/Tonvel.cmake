@@ -98,3 +98,21 @@ function(tonvel_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   tonvel_apply_flags(${name})
 endfunction()
+
+# tonvel_fuzz_target(NAME SOURCES ... DEPS ...): a libFuzzer executable in
+# tests/, built only with clang (configure a separate build with
+# CXX=clang++ and -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined).
+# Every build also runs the same target body a bounded number of times as
+# an ordinary test.
+function(tonvel_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endfunction()

@@ -9,6 +9,7 @@
 #include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
 #include "ui/main/MainWindow.h"
+#include "ui/widgets/GuardedApplication.h"
 #include "ui/widgets/QtMessagePresenter.h"
 #include "ui/widgets/QtProgressSink.h"
 #include "ui/widgets/WorkerRequestRunner.h"
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     const auto absolute = std::filesystem::absolute(fileToOpen, ec);
     if (!ec) fileToOpen = absolute.lexically_normal().string();
   }
-  QApplication app(argc, argv);
+  // An error escaping a window action is shown, not the end of the program.
+  tonvel::GuardedApplication app(argc, argv);
   QApplication::setApplicationName("Tonvel Client");
   // The desktop entry's name: the window is matched with its menu entry and icon.
   QGuiApplication::setDesktopFileName("cz.tonvel.Client");

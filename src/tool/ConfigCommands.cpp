@@ -2,6 +2,7 @@
 
 #include "client/core/AppFolders.h"
 #include "client/core/GlobalConfig.h"
+#include "tool/SecretText.h"
 #include "tool/ToolCommandRegistry.h"
 
 #include <nlohmann/json.hpp>
@@ -20,15 +21,13 @@ void RegisterConfigCommands(ToolCommandRegistry& registry) {
       "A saved password shows as \"********\" unless --show-secrets is given.",
       [](ToolArgs& args, ToolContext& ctx) {
         std::string home = args.takeValue("--home").value_or(FindAppDir());
-        const bool showSecrets = args.takeFlag("--show-secrets");
+        const bool showSecrets = args.takeFlag(ShowSecretsFlag);
         args.positional({});
         ctx.requireKeys();
         auto config = ReadGlobalConfig(AppPaths::under(home).LocalDBDir + "Config");
         auto json = nlohmann::ordered_json::parse(config->toJson());
-        // Screens and terminal logs are seen by others: the password only on request.
-        if (!showSecrets && json.contains("password") && json["password"].is_string() &&
-            !json["password"].get<std::string>().empty())
-          json["password"] = "********";
+        if (!showSecrets && json.contains("password") && json["password"].is_string())
+          json["password"] = MaskedSecret(json["password"].get<std::string>());
         ctx.out << json.dump(2) << '\n';
         return 0;
       },

@@ -5,7 +5,9 @@
 #include "store/TMemTable.h"
 #include "store/catalogue/TTableSchema.h"
 #include "store/catalogue/TableFile.h"
+#include "common/TextCase.h"
 #include "tool/FileCryptoCommands.h"
+#include "tool/SecretText.h"
 #include "tool/ToolCommandRegistry.h"
 
 #include <nlohmann/json.hpp>
@@ -233,9 +235,14 @@ std::string readTextFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The saved password of a profile (the "Password" field of the User
+// table) is printed only on request.
+bool isSecret(const TField& f) { return SameText(f.FieldName(), "Password"); }
+
 int dumpTable(ToolArgs& args, ToolContext& ctx) {
   const std::string format = args.takeValue("--format").value_or("csv");
   if (format != "csv" && format != "json") throw ToolUsageError("--format is csv or json");
+  const bool showSecrets = args.takeFlag(ShowSecretsFlag);
   const std::string password = ResolveToolPassword(args, ctx);
   const std::string file = args.positional({"FILE"})[0];
 
@@ -243,13 +250,17 @@ int dumpTable(ToolArgs& args, ToolContext& ctx) {
   LoadTableFile(table, file, password);
   std::vector<const TField*> fields;
   for (int i = 0; i < table.FieldCount(); ++i) fields.push_back(&table.Fields(i));
+  const auto masked = [&](const TField& f) { return !showSecrets && isSecret(f) && !f.IsNull(); };
 
   if (format == "csv") {
     for (size_t i = 0; i < fields.size(); ++i) ctx.out << (i ? "," : "") << csvCell(fields[i]->FieldName());
     ctx.out << "\n";
     table.First();
     while (table.DoNext()) {
-      for (size_t i = 0; i < fields.size(); ++i) ctx.out << (i ? "," : "") << csvCell(valueText(*fields[i]));
+      for (size_t i = 0; i < fields.size(); ++i) {
+        const TField& f = *fields[i];
+        ctx.out << (i ? "," : "") << csvCell(masked(f) ? MaskedSecret(valueText(f)) : valueText(f));
+      }
       ctx.out << "\n";
     }
   } else {
@@ -258,7 +269,7 @@ int dumpTable(ToolArgs& args, ToolContext& ctx) {
     table.First();
     while (table.DoNext()) {
       nlohmann::json row = nlohmann::json::object();
-      for (const TField* f : fields) row[f->FieldName()] = valueJson(*f);
+      for (const TField* f : fields) row[f->FieldName()] = masked(*f) ? nlohmann::json(MaskedSecret(valueText(*f))) : valueJson(*f);
       doc["rows"].push_back(std::move(row));
     }
     ctx.out << doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
@@ -337,11 +348,13 @@ const char* ValueHelp =
 
 void RegisterTableCommands(ToolCommandRegistry& registry) {
   using namespace Internal;
-  registry.add({"table dump", "(--key NAME | --password TEXT | --password-stdin) FILE [--format csv|json]",
+  registry.add({"table dump", "(--key NAME | --password TEXT | --password-stdin) FILE [--format csv|json] [--show-secrets]",
                 std::string("Writes the fields and rows of the table file FILE to standard output:\n"
                             "CSV with a header line of field names (default), or JSON as one object\n"
                             "with \"fields\" (name and type, ftInteger ..., of each field) and \"rows\" (one object per\n"
-                            "row keyed by field name; money and dates as text, null for no value).\n") +
+                            "row keyed by field name; money and dates as text, null for no value).\n"
+                            "A saved password (the User table's Password) shows as \"********\" unless\n"
+                            "--show-secrets is given.\n") +
                     ValueHelp + KeyHelp,
                 dumpTable});
   std::string tables;

@@ -43,9 +43,12 @@ std::string FindAppDir() {
   std::string data;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') data = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) data = std::string(home) + "/.local/share";
-  else return "/tmp/tonvel-client-" + std::to_string(::geteuid());  // never a folder shared by all users
+  else return FallbackAppDir();
   return data + "/tonvel-client";
 }
+
+// Never a folder shared by all users.
+std::string FallbackAppDir() { return "/tmp/tonvel-client-" + std::to_string(::geteuid()); }
 
 void InitFolders(const std::string& appDir) {
   Paths() = AppPaths::under(fs::absolute(appDir).lexically_normal().string());

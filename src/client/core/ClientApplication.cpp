@@ -2,15 +2,16 @@
 
 #include "client/core/AppFolders.h"
 #include "client/core/InstanceLock.h"
+#include "client/core/PasswordSources.h"
 #include "client/core/TMainDM.h"
 #include "client/core/UnattendedOrder.h"
+#include "client/server/ServerAddress.h"
 #include "common/AppPaths.h"
 #include "common/DailyLog.h"
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 #include "crypto/TableKeys.h"
 
-#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -19,6 +20,7 @@ namespace tonvel {
 namespace {
 
 constexpr const char* ExportOperation = "Export databáze";
+constexpr const char* CommandLineOperation = "Příkazová řádka";
 
 // The default profile's stored user name and password, when that profile
 // exists; the command line may override them afterwards.
@@ -75,9 +77,20 @@ bool HasUnattendedJob(const CommandLine& args) { return args.has("Import-Order")
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   if (args.has("Batch")) SetBatchMode(true);
   if (HasUnattendedJob(args)) dm.UnattendedCart = true;
+  // A job must not run against another server, or without its password,
+  // than the one it names.
+  const bool job = HasUnattendedJob(args);
   if (std::string url = args.value("ServerURL"); !url.empty()) {
-    dm.SetServerURL(url);
-    dm.GlobalConfig->fServerURL = url;
+    // Judged before anything is sent or saved: a refused address is
+    // neither used nor kept for the next start.
+    if (const std::string why = ServerAddressProblem(url, dm.GlobalConfig->fAllowPlainHttp); !why.empty()) {
+      ShowErrorDialog("Adresu serveru nelze použít!", "Adresa \"" + url + "\" z příkazové řádky: " + why,
+                      job ? "Úloha nebyla provedena." : "Program použije adresu z nastavení.", CommandLineOperation);
+      if (job) return ExitFailed;
+    } else {
+      dm.SetServerURL(url);
+      dm.GlobalConfig->fServerURL = url;
+    }
   }
   // A CA named for one run is trusted for that run only; the settings keep
   // what the user chose on the settings page.
@@ -87,15 +100,13 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   }
   TakeDefaultProfileCredentials(dm);
   if (std::string username = args.value("Username"); !username.empty()) dm.LoginParams.Username = username;
-  // The environment keeps an unattended job's password out of the process list.
-  // It is removed once read: the processes the client starts (document
-  // viewer, installer) must not inherit it.
-  std::string password = args.value("Password");
-  if (const char* env = std::getenv("TONVEL_PASSWORD")) {
-    if (password.empty()) password = env;
-    ::unsetenv("TONVEL_PASSWORD");
+  try {
+    if (std::string password = CommandLinePassword(args); !password.empty()) dm.LoginParams.Password = password;
+  } catch (const std::exception& e) {
+    ShowErrorDialog("Heslo nelze načíst!", e.what(),
+                    job ? "Úloha nebyla provedena." : "Program použije heslo uložené v profilu.", CommandLineOperation);
+    if (job) return ExitFailed;
   }
-  if (!password.empty()) dm.LoginParams.Password = password;
   if (args.has("Import-Order")) return RunUnattendedOrder(dm, args);
   if (args.has("Export-DB")) return RunDatabaseExport(dm, args);
   return -1;

@@ -31,12 +31,14 @@ int RunClient(const ClientRun& run);
 // automatic backup as it was.
 bool HasUnattendedJob(const CommandLine& args);
 
-// The command-line part of the start sequence: batch mode, server address,
-// user name and password (the default profile's, overridden by the
-// switches), then the unattended jobs: Export-DB logs in and writes the
-// goods database to FileName. Returns the exit code when a job ended the
-// program (ExitOk, or ExitFailed when its login or export failed), or -1
-// when the program goes on.
+// The command-line part of the start sequence: batch mode, server address
+// (refused, and not saved, when it is no usable https address), user name
+// and password (the default profile's, overridden by the switches and the
+// other password sources of PasswordSources.h), then the unattended jobs:
+// Export-DB logs in and writes the goods database to FileName. Returns the
+// exit code when a job ended the program (ExitOk, or ExitFailed when its
+// address or password could not be used or its login or export failed), or
+// -1 when the program goes on.
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args);
 
 } // namespace tonvel

@@ -209,11 +209,12 @@ bool TMainDM::ProcessUpdateOrder(bool CurrentRec) {
     }
     LastRecalcTime = DateTime::now();
     TotalChangeID = 0;
+    // The totals over the server's prices fail like the update itself.
+    RecalcOrder(false, false, false);
   } catch (const std::exception& e) {
     ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
     return false;
   }
-  RecalcOrder(false, false, false);
   return true;
 }
 

@@ -42,7 +42,10 @@ std::string DocumentCopyName(std::string_view serverName, std::span<const std::u
 }
 
 PrivateFolder DocumentCopyFolder(const std::string& tempFolder) {
-  return PrivateFolder(tempFolder + "tonvel-client-" + std::to_string(::geteuid()));
+  // A name of its own: without a home the installation itself may live in
+  // /tmp/tonvel-client-UID, and copies from the server do not belong beside
+  // its tables and orders.
+  return PrivateFolder(tempFolder + "tonvel-documents-" + std::to_string(::geteuid()));
 }
 
 } // namespace tonvel

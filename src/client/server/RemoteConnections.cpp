@@ -2,9 +2,9 @@
 // request on them.
 #include "client/core/TMainDM.h"
 
+#include "client/server/ServerAddress.h"
 #include "common/DailyLog.h"
 #include "common/ProgramTexts.h"
-#include "common/TextCase.h"
 #include "common/TextTrim.h"
 #include "common/TonvelError.h"
 
@@ -14,8 +14,6 @@
 namespace tonvel {
 
 namespace {
-
-bool isPlainHttp(std::string_view url) { return url.size() >= 7 && SameText(url.substr(0, 7), "http://"); }
 
 bool plainHttpAllowed(const TpGlobalConfig* config) { return config && config->fAllowPlainHttp; }
 
@@ -38,7 +36,7 @@ void TMainDM::CreateRemoteServices() {
       FunctionTransport::Post([this](const Bytes& message) {
         // The identity headers carry the password: never in clear unless allowed.
         const std::string url = FRemoteService->targetUrl();
-        if (isPlainHttp(url) && !plainHttpAllowed(GlobalConfig.get()))
+        if (IsPlainHttpAddress(url) && !plainHttpAllowed(GlobalConfig.get()))
           throw TonvelError("Nešifrované spojení se serverem (http) není v nastavení povoleno: " + url);
         FRequestStage = 1;
         Bytes answer = FRemoteService->post(message);
@@ -55,7 +53,7 @@ void TMainDM::SetServerURL(const std::string& url) { FRemoteService->setTargetUr
 
 void TMainDM::SetDocServerURL(const std::string& url) {
   // An announced document service follows the same rule as the ordering service.
-  if (isPlainHttp(url) && !plainHttpAllowed(GlobalConfig.get())) {
+  if (IsPlainHttpAddress(url) && !plainHttpAllowed(GlobalConfig.get())) {
     WriteLog(true, "Adresa dokumentového serveru s nešifrovaným spojením (http) nebyla použita.", url);
     return;
   }

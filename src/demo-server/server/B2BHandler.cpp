@@ -170,6 +170,24 @@ std::string unknownWarehouseText(std::int32_t stockId) {
   return "Sklad " + std::to_string(stockId) + " neexistuje, objednávku nelze pro něj zpracovat.";
 }
 
+// What an order request says about the order as a whole. The lines sent
+// need not be the whole cart (CurrentRecord: only the row the user is on),
+// so the order value and the warehouse come from the request, as the client
+// totals its cart. Only the whole cart shows its share of pieces in whole
+// packages: a current-row request is priced without the surcharge for
+// broken packages. The pre-order is the action the client names, whatever
+// its mode says.
+OrderTerms orderTerms(const ServiceWarehouse& warehouse, std::int64_t preOrderId, Currency orderValue,
+                      bool currentLineOnly) {
+  OrderTerms terms;
+  terms.preOrderId = std::max<std::int64_t>(preOrderId, 0);
+  terms.orderValue = orderValue;
+  terms.stockId = warehouse.stockId;
+  terms.stockField = warehouse.fieldName;
+  terms.currentLineOnly = currentLineOnly;
+  return terms;
+}
+
 StoredPriceInfo storedPriceInfo(const tvRTPriceInfo& p) {
   StoredPriceInfo s;
   s.basePrice = p.BasePrice;
@@ -612,18 +630,7 @@ Struct<tvRTServiceResult> B2BHandler::UpdateOrder(const Struct<tvRTUpdateOrderRe
   const ServiceWarehouse* warehouse = findWarehouse(data, req.StockID);
   if (!warehouse) refuse(unknownWarehouseText(req.StockID));
 
-  // The lines sent need not be the whole cart (CurrentRecord: only the row
-  // the user is on), so the order value and the warehouse come from the
-  // request, as the client totals its cart. Only the whole cart shows its
-  // share of pieces in whole packages: a current-row request is priced
-  // without the surcharge for broken packages. The pre-order is the action
-  // the client names, whatever its mode says.
-  OrderTerms terms;
-  terms.preOrderId = std::max<std::int64_t>(req.PreOrderID, 0);
-  terms.orderValue = req.BasePriceTotal;
-  terms.stockId = warehouse->stockId;
-  terms.stockField = warehouse->fieldName;
-  terms.currentLineOnly = req.CurrentRecord;
+  const OrderTerms terms = orderTerms(*warehouse, req.PreOrderID, req.BasePriceTotal, req.CurrentRecord);
 
   // Lines of unknown products are left out: the client skips lines it does not get back.
   std::vector<const tvRTSaleItem*> known;
@@ -746,11 +753,32 @@ Struct<tvRTServiceResult> B2BHandler::SaveOrder(const Struct<tvRTSaveOrderReques
       l.priceInfo = storedPriceInfo(*info);
     }
   }
+  compareWithOwnPricing(customer, req, order.lines);
   const StoredOrder saved = state_.orders().save(std::move(order));
   SaveOrderResponse->ZakRID = DemoServiceState::StoredOrderRidBase + saved.id;
   // With --empty-doc-number the client names the order by its record id.
   SaveOrderResponse->ZakDocID = sc.emptyDocNumber ? std::string() : saved.number;
   return success(sc);
+}
+
+void B2BHandler::compareWithOwnPricing(const ServiceCustomer& customer, const tvRTSaveOrderRequest& req,
+                                       std::vector<StoredOrderLine>& lines) const {
+  // Every product and the warehouse were checked before.
+  const ServiceWarehouse* warehouse = findWarehouse(state_.data(), req.StockID);
+  std::vector<LineToPrice> toPrice;
+  for (const tvRTSaleItem& item : req.Items) toPrice.push_back({state_.product(item.ID), item.Qty});
+  std::vector<PricedLine> prices;
+  try {
+    prices = state_.pricer().priceOrder(customer, toPrice, orderTerms(*warehouse, req.PreOrderID, req.BasePrice, false));
+  } catch (const std::exception&) {
+    return;  // the order is kept all the same, its lines unchecked
+  }
+  if (prices.size() != lines.size()) return;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i].priceChecked = true;
+    lines[i].serverPrice = prices[i].finalPrice;
+    lines[i].priceDifference = lines[i].price - prices[i].finalPrice;
+  }
 }
 
 } // namespace tonvel

@@ -14,7 +14,10 @@
 // blocked for the customer is refused with an Error result; an order
 // without lines, an unknown warehouse, an unknown product or a quantity not
 // above zero with an exception that names the line. UpdateOrder leaves
-// lines of unknown products out of its answer.
+// lines of unknown products out of its answer. SaveOrder prices every line
+// on the order's terms as the online recalculation would and stores the
+// difference to the price sent, so an order the client priced alone can be
+// told from one the server priced.
 //
 // Throws: RemoteException for the scenario's exceptions and for the orders
 // refused above; OrderStoreError when an order cannot be stored (the
@@ -24,6 +27,7 @@
 #include "remote/contracts/IB2BService.h"
 
 #include <string>
+#include <vector>
 
 namespace tonvel {
 
@@ -72,6 +76,9 @@ public:
 
 private:
   struct Caller;
+  // Fills the server's price and the difference of every line of `req`.
+  void compareWithOwnPricing(const ServiceCustomer& customer, const tvRTSaveOrderRequest& req,
+                             std::vector<StoredOrderLine>& lines) const;
   // Refuses the request with an exception message of this text (logged).
   [[noreturn]] void refuse(const std::string& text);
   // The scenario's answer to any request, or nothing.

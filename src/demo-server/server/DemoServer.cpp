@@ -208,6 +208,10 @@ DemoServer::DemoServer(DemoServerSettings settings, DemoServiceData data, LogSin
   std::error_code ec;
   std::filesystem::create_directories(m.settings.dataFolder, ec);
   if (ec) throw DemoServerError("cannot create the data folder " + m.settings.dataFolder.string() + ": " + ec.message());
+  // It holds the CA's private key and the customers' orders.
+  std::filesystem::permissions(m.settings.dataFolder, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ec);
+  if (ec) throw DemoServerError("cannot protect the data folder " + m.settings.dataFolder.string() + ": " + ec.message());
 
   std::unique_ptr<CertificateAuthority> ca;
   if (!m.settings.plainHttp) {

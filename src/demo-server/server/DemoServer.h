@@ -2,9 +2,9 @@
 // The demo server: the ordering service and the document service over
 // HTTPS (or plain HTTP for debugging) on 127.0.0.1, each on its own port,
 // plus GET addresses for the product pictures and sheets the document
-// service lists. On first start it creates its data folder with a CA and a
-// server certificate (tls/), whose CA file clients trust, and the order
-// database (orders.sqlite).
+// service lists. On first start it creates its data folder (0700, also
+// when it exists) with a CA and a server certificate (tls/), whose CA file
+// clients trust, and the order database (orders.sqlite, 0600).
 //
 //   DemoServer server(settings, std::move(data));
 //   server.start();

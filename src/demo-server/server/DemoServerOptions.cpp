@@ -97,7 +97,8 @@ generated sample data, for demos, development and tests. Listens on
 Usage: tonvel-demo-server [switches]
 
   --data DIR            data folder (default ./tonvel-demo-data), created when
-                        missing: CA and server certificate (tls/), the orders
+                        missing, for this user only (0700): CA and server
+                        certificate (tls/), the orders
                         received (orders.sqlite), cached table files (tables/),
                         the pricing's own client folder (client-pricing/)
   --b2b-port N          port of the ordering service (default 1225, 0 = free port)

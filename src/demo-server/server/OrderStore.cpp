@@ -2,7 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <span>
 #include <string_view>
@@ -93,6 +99,10 @@ constexpr Column LineColumns[] = {
     {"discount_flags", Kind::Integer},
     {"base_discount_level", Kind::Currency},
     {"added_discount_level", Kind::Currency},
+    // Since the server compares each line with its own pricing.
+    {"price_checked", Kind::Integer},
+    {"server_price", Kind::Currency},
+    {"price_difference", Kind::Currency},
 };
 
 // Day 0 of the wire's DateTime (1899-12-30) as a Julian day number.
@@ -360,6 +370,9 @@ void bindLine(Statement& s, const StoredOrderLine& l) {
   s.set("discount_flags", std::int64_t{p.discountFlags});
   s.set("base_discount_level", p.baseDiscountLevel);
   s.set("added_discount_level", p.addedDiscountLevel);
+  s.set("price_checked", l.priceChecked);
+  s.set("server_price", l.serverPrice);
+  s.set("price_difference", l.priceDifference);
 }
 
 StoredOrderLine readLine(Statement& s) {
@@ -389,12 +402,27 @@ StoredOrderLine readLine(Statement& s) {
   p.discountFlags = s.int32("discount_flags");
   p.baseDiscountLevel = s.currency("base_discount_level");
   p.addedDiscountLevel = s.currency("added_discount_level");
+  l.priceChecked = s.flag("price_checked");
+  l.serverPrice = s.currency("server_price");
+  l.priceDifference = s.currency("price_difference");
   return l;
+}
+
+// Creates the file 0600 when missing and narrows an existing one, before
+// SQLite opens it (its journals take the database file's permissions).
+void makePrivate(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw OrderStoreError("order database " + file.string() + ": " + std::strerror(errno));
+  const int rc = ::fchmod(fd, 0600);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0) throw OrderStoreError("order database " + file.string() + ": " + std::strerror(error));
 }
 
 } // namespace
 
 OrderStore::OrderStore(const std::filesystem::path& file) {
+  makePrivate(file);
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     const std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -15,6 +15,9 @@
 //
 // Order numbers run per calendar year: "2026/0001", "2026/0002", ...
 //
+// The orders name customers and their prices: the database file is the
+// server's user's alone (0600), also when it exists from before.
+//
 // Throws: OrderStoreError when the database cannot be opened, created,
 // read or written.
 
@@ -72,6 +75,13 @@ struct StoredOrderLine {
   // False when the line came without a price make-up (priceInfo is then all zero).
   bool hasPriceInfo = false;
   StoredPriceInfo priceInfo;
+  // The server's own final price of the line on the order's terms, and how
+  // far the price sent lies from it (price - serverPrice): zero for a line
+  // the client took from the online recalculation, the client's own
+  // deviation otherwise. False when the server could not price the order.
+  bool priceChecked = false;
+  Currency serverPrice;
+  Currency priceDifference;
 };
 
 struct StoredOrder {

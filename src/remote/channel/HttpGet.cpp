@@ -5,24 +5,46 @@
 
 namespace tonvel {
 
+namespace {
+
+constexpr int MaxRedirects = 5;
+
+// The next address of a redirect from a page of `host`, when it may be
+// followed.
+void checkRedirect(const std::string& from, const std::string& to, const std::string& host) {
+  const Internal::ParsedUrl next = Internal::checkUrl(to);
+  if (next.scheme != "https")
+    throw TransportError(TransportError::Kind::InvalidUrl,
+                         "The server at " + from + " redirects to " + to + ", which is not https");
+  if (next.host != host)
+    throw TransportError(TransportError::Kind::InvalidUrl,
+                         "The server at " + from + " redirects to another host: " + to);
+}
+
+} // namespace
+
 HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options) {
-  Internal::checkUrl(url);
+  const std::string host = Internal::checkUrl(url).host;
   Internal::CurlRequest request;
   request.url = url;
   request.userAgent = options.userAgent;
   request.timeout = options.timeout;
   request.tls = options.tls;
   request.maxBytes = options.maxBytes;
-  request.followRedirects = true;
   request.cancel = options.cancel;
 
   Internal::CurlTransfer transfer;
-  Internal::CurlResponse response = transfer.perform(request);
-  if (response.status != 200)
-    throw TransportError(TransportError::Kind::HttpStatus,
-                         "The server at " + url + " answered with HTTP status " + std::to_string(response.status),
-                         response.status);
-  return {std::move(response.body), response.verified};
+  for (int redirects = 0;; ++redirects) {
+    Internal::CurlResponse response = transfer.perform(request);
+    if (response.status == 200) return {std::move(response.body), response.verified};
+    if (response.redirectUrl.empty() || redirects == MaxRedirects)
+      throw TransportError(TransportError::Kind::HttpStatus,
+                           "The server at " + request.url + " answered with HTTP status " +
+                               std::to_string(response.status),
+                           response.status);
+    checkRedirect(request.url, response.redirectUrl, host);
+    request.url = response.redirectUrl;
+  }
 }
 
 } // namespace tonvel

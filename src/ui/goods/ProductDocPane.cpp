@@ -1,6 +1,7 @@
 #include "ui/goods/ProductDocPane.h"
 
 #include "client/core/TMainDM.h"
+#include "client/server/ProductSheet.h"
 #include "remote/channel/TRemoteService.h"
 #include "ui/UiText.h"
 
@@ -262,6 +263,7 @@ void ProductDocPane::onResult(const ProductDocResult& result) {
   if (!worker_ || result.Cis != worker_->FPictureZbo()) return;  // a product the user has left
   if (result.kind == ProductDocResult::Kind::DocList) {
     response_ = result.response;
+    responseVerified_ = result.verified;
     FError = result.FError;
     FErrorText = result.FErrorText;
     FDocumentIdx = 0;
@@ -401,7 +403,7 @@ void ProductDocPane::openDocument() {
   QString title;
   const dsRTDocList* list = documentList(&title);
   if (!list || FDocumentIdx < 0 || FDocumentIdx >= static_cast<int>(list->size())) return;
-  dm_.OpenShellDocument((*list)[static_cast<size_t>(FDocumentIdx)].FileURL, true);
+  OpenProductSheet(dm_, (*list)[static_cast<size_t>(FDocumentIdx)].FileURL, responseVerified_);
 }
 
 } // namespace tonvel

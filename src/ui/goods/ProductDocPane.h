@@ -66,6 +66,8 @@ private:
 
   // The answer shown and the outcome of the last picture download.
   std::shared_ptr<const dsRTGetDocListResponse> response_;
+  // The answer came over https with the server's certificate verified.
+  bool responseVerified_ = false;
   bool FError = false;
   std::string FErrorText;
   bool FPictureComplete = false;

@@ -5,10 +5,50 @@
 #include "remote/contracts/FunctionTransport.h"
 #include "remote/contracts/TDocService_Proxy.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 namespace tonvel {
+
+namespace {
+
+bool startsWith(const Bytes& data, std::string_view signature, std::size_t at = 0) {
+  return data.size() >= at + signature.size() &&
+         std::equal(signature.begin(), signature.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
+// The Qt image format of a picture the document service may send.
+QByteArray pictureFormat(const Bytes& data) {
+  if (startsWith(data, "\x89PNG\r\n\x1a\n")) return "png";
+  if (startsWith(data, "\xFF\xD8\xFF")) return "jpeg";
+  if (startsWith(data, "GIF87a") || startsWith(data, "GIF89a")) return "gif";
+  if (startsWith(data, "RIFF") && startsWith(data, "WEBP", 8)) return "webp";
+  return {};
+}
+
+} // namespace
+
+QImage ProductDocWorker::DecodePicture(const Bytes& data) {
+  const QByteArray format = pictureFormat(data);
+  if (format.isEmpty()) return {};
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                             static_cast<qsizetype>(data.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  // The format named is the only decoder that reads the bytes.
+  reader.setAutoDetectImageFormat(false);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide) return {};
+  return reader.read();
+}
 
 ProductDocWorker::ProductDocWorker(std::string docServiceUrl, ChannelSettings settings, QObject* parent)
     : QObject(parent), url_(std::move(docServiceUrl)), settings_(std::move(settings)) {
@@ -101,6 +141,7 @@ ProductDocResult ProductDocWorker::fetchDocList(const ProductDocSnapshot& produc
     if (proxy.GetDocList(request, response) && response) {
       auto answer = std::make_shared<dsRTGetDocListResponse>(*response);
       result.response = answer;
+      result.verified = service.lastConnectionVerified();
       if (!answer->Pictures.empty()) downloadPicture(*answer, 0, result);
     }
   } catch (const std::exception& e) {
@@ -125,9 +166,8 @@ void ProductDocWorker::downloadPicture(const dsRTGetDocListResponse& response, i
     options.timeout = settings_.timeout;
     options.cancel = cancel_;
     const HttpGetResult got = HttpGet(response.Pictures[static_cast<size_t>(index)].FileURL, options);
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(got.body.data()), static_cast<int>(got.body.size())))
-      throw std::runtime_error("not a picture");
+    QImage image = DecodePicture(got.body);
+    if (image.isNull()) throw std::runtime_error("not a picture");
     result.picture = std::move(image);
     result.FPictureComplete = true;
   } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 // queued signal. The window thread never waits for the network; destroying
 // the worker cancels a request under way and joins the thread at once.
 
+#include "remote/channel/Bytes.h"
 #include "remote/channel/ChannelSettings.h"
 #include "remote/contracts/DocServiceTypes.h"
 
@@ -44,6 +45,8 @@ struct ProductDocResult {
   int32_t Cis = 0;
   // DocList: the answer (none when refused or failed); FError/FErrorText.
   std::shared_ptr<const dsRTGetDocListResponse> response;
+  // DocList: the answer came over https with the certificate verified.
+  bool verified = false;
   bool FError = false;
   std::string FErrorText;
   // The picture of `pictureIndex` of the answer (DocList: the first one when
@@ -70,6 +73,13 @@ public:
   bool Check(const ProductDocSnapshot& snapshot);
   // Downloads picture `index` of `response` (paging through the pictures).
   void LoadPicture(std::shared_ptr<const dsRTGetDocListResponse> response, int index);
+
+  // The picture in `data`: only PNG, JPEG, GIF and WebP, recognised by
+  // their signatures, of at most MaxPictureSide pixels a side; a null image
+  // for anything else. No other image decoder installed on the machine
+  // ever reads what the network sent.
+  static constexpr int MaxPictureSide = 4096;
+  static QImage DecodePicture(const Bytes& data);
 
   int32_t FLastCheckZbo() const { return lastCheckZbo_; }
   int32_t FPictureZbo() const { return pictureZbo_; }

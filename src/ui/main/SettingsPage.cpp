@@ -1,6 +1,7 @@
 // The core's headers come before Qt's: Qt's keyword macros would rewrite
 // names inside them.
 #include "client/core/TMainDM.h"
+#include "client/server/ServerAddress.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
 #include "common/ProgramTexts.h"
@@ -51,14 +52,7 @@ QLabel* LinkLabel(const char* name, QWidget* parent) {
 // address means the built-in server).
 QString ServerUrlProblem(const QString& url, bool plainHttpAllowed) {
   if (url.isEmpty()) return {};
-  const QUrl parsed(url, QUrl::StrictMode);
-  if (!parsed.isValid() || parsed.host().isEmpty())
-    return "Adresa není platná internetová adresa (například https://server.firma.cz:1225/TonvelTARVO/bin).";
-  const QString scheme = parsed.scheme().toLower();
-  if (scheme == "https") return {};
-  if (scheme == "http" && plainHttpAllowed) return {};
-  if (scheme == "http") return "Spojení přes http není šifrované a heslo by putovalo sítí čitelně; použijte https.";
-  return "Adresa musí začínat https://.";
+  return QString::fromStdString(ServerAddressProblem(url.toStdString(), plainHttpAllowed));
 }
 
 // Why `path` cannot be the extra certificate authority; empty when it can.

@@ -348,7 +348,7 @@ TEST_F(DemoServerSessionTest, DocumentListsOpenInvoicesAndCopies) {
   ASSERT_TRUE(dm->ProcessGetDocument(TMainDM::DocTypeInvoices, 0, rid)) << lastDialogText();
   ASSERT_EQ(launcher->opened().size(), 1u);
   const fs::path copy = launcher->opened()[0];
-  EXPECT_EQ(copy.parent_path(), temp.path() / ("tonvel-client-" + std::to_string(::geteuid())));
+  EXPECT_EQ(copy.parent_path(), temp.path() / ("tonvel-documents-" + std::to_string(::geteuid())));
   const Bytes pdf = readFile(copy);
   ASSERT_GE(pdf.size(), 5u);
   EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 5), "%PDF-");

@@ -2,6 +2,9 @@
 // service on 127.0.0.1 over the demo distributor's documents.
 #include "client/ScriptedOrderingService.h"
 
+#include "client/core/AppFolders.h"
+#include "client/server/DocumentCopy.h"
+#include "client/server/ProductSheet.h"
 #include "common/RecordingLauncher.h"
 #include "demo-server/data/DemoTables.h"
 
@@ -65,7 +68,7 @@ protected:
   }
 
   // Where copies land: the user's private folder below the temporary one.
-  fs::path copies() const { return temp.path() / ("tonvel-client-" + std::to_string(::geteuid())); }
+  fs::path copies() const { return temp.path() / ("tonvel-documents-" + std::to_string(::geteuid())); }
 
   testing::TempFolder temp;
   std::optional<std::string> oldTmp;
@@ -247,6 +250,56 @@ TEST_F(DocumentsTest, ACopyThatCannotBeWrittenIsNotOpened) {
   EXPECT_EQ(dialogs->last().instruction, "Během požadavku došlo k chybě!");
   EXPECT_EQ(dialogs->last().footerLine, "Reakce na událost: Požadavek na dokument");
   EXPECT_TRUE(launcher->opened().empty());
+}
+
+// A run without a home keeps its installation in FallbackAppDir() below
+// /tmp; with TMPDIR unset the copies go below /tmp too, but never into the
+// installation's own folder beside DB/ and Orders/.
+TEST_F(DocumentsTest, CopiesHaveAFolderOfTheirOwnBesideTheFallbackInstallation) {
+  unsetenv("TMPDIR");
+  const PrivateFolder copies = DocumentCopyFolder(TMainDM::TempFolder());
+  const fs::path folder = fs::path(copies.path()).parent_path();
+  EXPECT_EQ(folder.parent_path(), fs::path("/tmp"));
+  EXPECT_NE(folder, fs::path(FallbackAppDir()));
+  std::error_code ec;
+  fs::remove(folder, ec);  // empty, unless a real client keeps copies there
+}
+
+// Sheet addresses come from the document service and go to the desktop
+// opener, which would start whatever a file://, smb:// or other registered
+// address names: only https goes there, and from a document connection
+// whose certificate was not verified only when the user agrees.
+TEST_F(DocumentsTest, OnlyHttpsSheetAddressesReachTheDesktop) {
+  for (const char* url : {"file:///etc/passwd", "smb://server/share/list.pdf", "/home/novak/.bashrc",
+                          "javascript:alert(1)", "http://127.0.0.1/sheets/1.pdf", "http:/127.0.0.1/sheets/1.pdf"}) {
+    SCOPED_TRACE(url);
+    dialogs->clear();
+    EXPECT_FALSE(OpenProductSheet(*dm, url, true));
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->last().kind, DialogKind::Warning);
+    EXPECT_EQ(dialogs->last().instruction, "Dokument nebyl otevřen!");
+    EXPECT_EQ(dialogs->last().detail, url);
+  }
+  EXPECT_TRUE(launcher->opened().empty());
+
+  const std::string sheet = "https://127.0.0.1:1224/sheets/1.pdf";
+  dialogs->clear();
+  EXPECT_TRUE(OpenProductSheet(*dm, sheet, true));
+  EXPECT_EQ(dialogs->count(), 0u) << "a verified connection's sheet opens at once";
+
+  // Unverified: the user sees the address and decides.
+  dialogs->queueAnswer(DialogResultNo);
+  EXPECT_FALSE(OpenProductSheet(*dm, sheet, false));
+  ASSERT_EQ(dialogs->count(), 1u);
+  EXPECT_EQ(dialogs->last().kind, DialogKind::Question);
+  EXPECT_NE(dialogs->last().content.find(sheet), std::string::npos);
+  dialogs->queueAnswer(DialogResultYes);
+  EXPECT_TRUE(OpenProductSheet(*dm, sheet, false));
+  EXPECT_EQ(launcher->opened(), (std::vector<std::string>{sheet, sheet}));
+
+  // Plain http only where the settings allow it.
+  dm->GlobalConfig->fAllowPlainHttp = true;
+  EXPECT_TRUE(OpenProductSheet(*dm, "http://127.0.0.1/sheets/1.pdf", true));
 }
 
 } // namespace

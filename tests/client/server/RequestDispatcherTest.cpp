@@ -335,6 +335,25 @@ TEST_F(RequestDispatcherTest, PlainHttpOnlyWhenTheSettingsAllowIt) {
   EXPECT_EQ(dm->DocServerURL(), plain.url("/TonvelDocServer/bin"));
 }
 
+// The transfer library reads these as http too: the rule judges the scheme
+// it parses, not how the text begins, for both services.
+TEST_F(RequestDispatcherTest, OddSpellingsOfHttpAreRefusedBeforeAnyRequest) {
+  testing::LoopbackServer plain([](const testing::RecordedRequest&) { return testing::LoopbackResponse{}; });
+  const std::string hostPort = "127.0.0.1:" + std::to_string(plain.port());
+  for (const std::string& url : {"http:/" + hostPort + "/TonvelTARVO/bin", "http:///" + hostPort + "/TonvelTARVO/bin",
+                                 "HTTP://" + hostPort + "/TonvelTARVO/bin", "hTtP:/" + hostPort + "/TonvelTARVO/bin"}) {
+    SCOPED_TRACE(url);
+    dialogs->clear();
+    dm->SetServerURL(url);
+    EXPECT_FALSE(recalc());
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_NE(dialogs->last().detail.find("(http)"), std::string::npos) << dialogs->last().detail;
+    dm->SetDocServerURL(url);
+    EXPECT_EQ(dm->DocServerURL(), TMainDM::DefaultDocServerURL);
+  }
+  EXPECT_TRUE(plain.requests().empty()) << "the password never left in clear";
+}
+
 TEST_F(RequestDispatcherTest, UpdateDemandOnTheUpdateRequestIsAFailedDownload) {
   service.resultType = tvResultType_UpdateRequired;
   service.updateDemandsUpdate = true;

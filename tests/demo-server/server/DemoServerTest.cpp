@@ -33,6 +33,24 @@ TEST_F(DemoServerTest, FirstStartCreatesTheCaWhichTheClientChannelTrusts) {
   EXPECT_TRUE(client().b2bChannel().lastConnectionVerified());
 }
 
+// The folder holds the CA's private key and the customers' orders: nobody
+// else on the machine reads them, also when they were left open before.
+TEST_F(DemoServerTest, TheDataFolderAndTheOrdersAreTheServersUsersAlone) {
+  namespace fs = std::filesystem;
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  const fs::path orders = dataFolder() / "orders.sqlite";
+  for (const char* start : {"first start", "restart after the modes were widened"}) {
+    SCOPED_TRACE(start);
+    EXPECT_EQ(mode(dataFolder()), fs::perms::owner_all);
+    EXPECT_EQ(mode(orders), fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dataFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(orders, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    restartServer();
+  }
+}
+
 TEST_F(DemoServerTest, ChannelWithoutTheCaRefusesTheServer) {
   TRemoteService channel(server().b2bUrl(), "B2BService");
   EXPECT_THROW(channel.post({1, 2, 3}), TransportError);

@@ -320,6 +320,28 @@ TEST_F(OrderServiceTest, SaveOrderStoresTheWholeRequestExactly) {
                               {"packaging_fee", "0.0001"}});
 }
 
+// Each line is priced again on the order's terms: a line whose price came
+// from the online recalculation shows no difference, one the client priced
+// on its own shows how far it lies from the server's price.
+TEST_F(OrderServiceTest, EachLineKeepsItsDifferenceToTheServersOwnPrice) {
+  const Credentials c = client().login("demo", "demo");
+  auto request = orderOf(c, "porovnání");
+  request->Items.clear();
+  request->Items.add(*saleItem(10, "2")).Price = Currency::parse("11.25");  // 12.50 less 10 %
+  request->Items.add(*saleItem(30, "1")).Price = Currency::parse("20");     // the server says 18.9001
+  save(request);
+
+  const auto lines = database().rows("SELECT * FROM order_lines ORDER BY line");
+  ASSERT_EQ(lines.size(), 2u);
+  expectColumns(lines[0], {{"price_checked", "1"}, {"server_price", raw("11.25")}, {"price_difference", "0"}});
+  expectColumns(lines[1], {{"price_checked", "1"}, {"server_price", raw("18.9001")},
+                           {"price_difference", raw("1.0999")}});
+  const auto view = database().rows("SELECT * FROM order_lines_view ORDER BY line");
+  ASSERT_EQ(view.size(), 2u);
+  EXPECT_EQ(view[1].at("price_difference"), "1.0999");
+  EXPECT_EQ(database().rows("SELECT COUNT(*) AS n FROM order_lines WHERE price_difference <> 0")[0]["n"], "1");
+}
+
 TEST_F(OrderServiceTest, RefusedOrdersGetAClearExceptionAndNothingIsStored) {
   const Credentials c = client().login("demo", "demo");
 

@@ -1,4 +1,5 @@
 // Requests that must fail before anything goes on the network.
+#include "remote/channel/AddressScheme.h"
 #include "remote/channel/HttpGet.h"
 #include "remote/channel/TRemoteService.h"
 #include "remote/channel/TransportError.h"
@@ -34,6 +35,20 @@ INSTANTIATE_TEST_SUITE_P(Addresses, UnusableAddress,
                          ::testing::Values("", "not an address", "127.0.0.1/TonvelTARVO/bin",
                                            "ftp://127.0.0.1/file", "file:///etc/passwd", "http://",
                                            "https://127.0.0.1:99999/bin", "http://127.0.0.1/a\r\nX-Injected: 1"));
+
+// A rule about plain http must see what libcurl will do, not how the text
+// begins: one slash, three slashes and any letter case are http as well.
+TEST(AddressScheme, IsTheSchemeTheTransferReads) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://127.0.0.1:1225/TonvelTARVO/bin", "https"}, {"HTTPS://127.0.0.1/x", "https"},
+      {"http://127.0.0.1/x", "http"},                       {"http:/127.0.0.1:1225/TonvelTARVO/bin", "http"},
+      {"http:///127.0.0.1/x", "http"},                      {"HtTp://127.0.0.1/x", "http"},
+      {"hTtPs:/127.0.0.1/x", "https"},
+  };
+  for (const auto& [url, scheme] : cases) EXPECT_EQ(AddressScheme(url), scheme) << url;
+  for (const char* refused : {"file:///etc/passwd", "smb://server/share", "/etc/passwd", "127.0.0.1/x", " http://a/"})
+    EXPECT_THROW(AddressScheme(refused), TransportError) << refused;
+}
 
 // A value with a line break would let a user name or password smuggle extra
 // header lines into the request; it is refused, without echoing the value.

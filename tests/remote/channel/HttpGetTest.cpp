@@ -53,6 +53,43 @@ TEST_F(HttpGetTest, FollowsARedirect) {
   EXPECT_EQ(text(HttpGet(server->url("/moved"), trustingOurCa()).body), kPicture);
 }
 
+// A picture address may move within its own server, never into clear text
+// or to a host the document service did not name.
+TEST_F(HttpGetTest, RedirectsLeadOnlyToHttpsOnTheSameHost) {
+  auto elsewhere = httpServer(pictures);
+  auto secureElsewhere = httpsServer(pictures);
+  const std::string otherHost = "https://localhost:" + std::to_string(secureElsewhere->port()) + "/img/1.png";
+  struct Case {
+    const char* what;
+    std::string location;
+  };
+  const Case cases[] = {
+      {"plain http", elsewhere->url("/img/1.png")},
+      {"another host", otherHost},
+      {"another scheme", "ftp://127.0.0.1/img/1.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = httpsServer([&c](const testing::RecordedRequest&) {
+      return testing::LoopbackResponse{302, "", "text/plain", {{"Location", c.location}}};
+    });
+    const TransportError e = failure(server->url("/moved"), trustingOurCa());
+    EXPECT_EQ(e.kind(), TransportError::Kind::InvalidUrl) << e.what();
+    EXPECT_EQ(server->requests().size(), 1u);
+  }
+  EXPECT_TRUE(elsewhere->requests().empty()) << "nothing went out in clear";
+  EXPECT_TRUE(secureElsewhere->requests().empty());
+}
+
+TEST_F(HttpGetTest, APictureOfMoreThanAFewMegabytesIsRefusedByDefault) {
+  const std::string huge(HttpGetOptions::DefaultMaxBytes + 1, 'x');
+  auto server = httpServer([&huge](const testing::RecordedRequest&) {
+    return testing::LoopbackResponse{200, huge, "image/png"};
+  });
+  EXPECT_LE(HttpGetOptions::DefaultMaxBytes, std::size_t{8} << 20);
+  EXPECT_EQ(failure(server->url("/img/huge.png"), HttpGetOptions{}).kind(), TransportError::Kind::TooLarge);
+}
+
 TEST_F(HttpGetTest, TlsRulesAreTheChannels) {
   auto server = httpsServer(pictures);
   const TransportError refused = failure(server->url("/img/1.png"), HttpGetOptions{});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,43 @@ TEST_F(TableToolTest, DumpAsJsonNamesFieldsAndTypes) {
   const RunResult wrong = run({"table", "dump", "--password", "jiné", dir_.dir() + "Supplier"});
   EXPECT_EQ(wrong.code, 1);
   EXPECT_NE(wrong.err.find("Stream Decryption Error!"), std::string::npos) << wrong.err;
+}
+
+// Profiles keep the password the user chose to save; a dump on a support
+// person's screen shows it only when asked for.
+TEST_F(TableToolTest, DumpMasksSavedPasswordsUnlessAsked) {
+  const std::string in = write("u.csv", "CDo,UserID,Username,Password\n12,0,novak,tajne-heslo\n13,0,svoboda,\n");
+  const std::string table = dir_.dir() + "User";
+  ASSERT_EQ(run({"table", "build", "--table", "User", "--password", "x", in, table}).code, 0);
+  struct Case {
+    std::vector<std::string> extra;
+    std::string saved;  // what the first profile's password reads as
+  };
+  const Case cases[] = {{{}, "********"}, {{"--show-secrets"}, "tajne-heslo"}};
+  for (const Case& c : cases) {
+    for (const std::string format : {"csv", "json"}) {
+      SCOPED_TRACE(format + (c.extra.empty() ? "" : " " + c.extra[0]));
+      std::vector<std::string> args = {"table", "dump", "--password", "x", table, "--format", format};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      const RunResult r = run(args);
+      ASSERT_EQ(r.code, 0) << r.err;
+      if (c.extra.empty()) EXPECT_EQ(r.out.find("tajne-heslo"), std::string::npos) << r.out;
+      std::string saved, empty;
+      if (format == "csv") {
+        const auto rows = parseCsv(r.out);
+        ASSERT_EQ(rows.size(), 3u);
+        const auto column = std::find(rows[0].begin(), rows[0].end(), "Password") - rows[0].begin();
+        saved = rows[1][static_cast<size_t>(column)];
+        empty = rows[2][static_cast<size_t>(column)];
+      } else {
+        const auto doc = nlohmann::json::parse(r.out);
+        saved = doc["rows"][0]["Password"];
+        EXPECT_TRUE(doc["rows"][1]["Password"].is_null());
+      }
+      EXPECT_EQ(saved, c.saved);
+      EXPECT_EQ(empty, "") << "no saved password is not masked into one";
+    }
+  }
 }
 
 TEST_F(TableToolTest, BadLinesAreRefusedWithTheirLineNumber) {

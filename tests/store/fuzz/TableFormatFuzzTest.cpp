@@ -8,6 +8,7 @@
 
 #include "TableFormatFuzzTarget.h"
 #include "store/StoreTestTables.h"
+#include "support/ByteMutation.h"
 
 namespace tonvel {
 namespace {
@@ -32,13 +33,7 @@ TEST(TableFormatFuzz, MutatedBlocksLoadOrAreRefused) {
     const auto& seed = seeds[rng() % seeds.size()];
     // With a checksum to be fixed, the seed goes without its own.
     input.insert(input.end(), seed.begin(), seed.end() - ((input[0] & 1) ? 4 : 0));
-    switch (rng() % 4) {
-    case 0: input.resize(1 + rng() % input.size()); break;  // truncated
-    case 1: input.insert(input.begin() + 1 + rng() % input.size(), static_cast<uint8_t>(rng())); break;
-    default: break;
-    }
-    for (int flips = static_cast<int>(rng() % 4); flips > 0 && input.size() > 1; --flips)
-      input[1 + rng() % (input.size() - 1)] ^= static_cast<uint8_t>(1 + rng() % 255);
+    test::MutateBytes(input, rng);
     fuzz::LoadAnyTableBytes(input.data(), input.size());
   }
 }

@@ -6,6 +6,7 @@
 #include "client/DemoServerFixture.h"
 #include "ui/goods/PriceExplanationPanel.h"
 #include "ui/goods/ProductDocPane.h"
+#include "ui/goods/ProductDocWorker.h"
 #include "ui/main/CartPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/models/MemTableModel.h"
@@ -13,6 +14,7 @@
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -270,6 +272,40 @@ TEST_F(ProductDocPaneTest, ADataSheetOpensThroughTheLauncher) {
   EXPECT_EQ(launcher->opened()[0], server->docUrl().substr(0, server->docUrl().find("/TonvelDocServer")) +
                                        "/sheets/" + std::to_string(cis) + ".pdf");
   EXPECT_EQ(dialogs->count(), 0u);
+}
+
+// What the document service sends as a picture is read only by the decoders
+// of the formats pictures come in, and only up to a sane size.
+TEST(ProductPictureTest, OnlyPngJpegGifAndWebpOfASaneSizeAreDecoded) {
+  const auto encoded = [](const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  QImage swatch(32, 24, QImage::Format_RGB32);
+  swatch.fill(Qt::darkCyan);
+  struct Case {
+    const char* what;
+    Bytes data;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {"png", encoded(swatch, "PNG"), true},
+      {"jpeg", encoded(swatch, "JPEG"), true},
+      {"bmp", encoded(swatch, "BMP"), false},
+      {"xpm", encoded(swatch, "XPM"), false},
+      {"png too wide", encoded(QImage(ProductDocWorker::MaxPictureSide + 1, 1, QImage::Format_Mono), "PNG"), false},
+      {"png signature, broken body", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3}, false},
+      {"text", Bytes{'<', 's', 'v', 'g', '>'}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage image = ProductDocWorker::DecodePicture(c.data);
+    EXPECT_EQ(!image.isNull(), c.decoded);
+    if (c.decoded) EXPECT_EQ(image.size(), swatch.size());
+  }
 }
 
 // The price explanation of products and cart lines ends on the price their

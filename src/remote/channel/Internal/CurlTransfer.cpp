@@ -275,7 +275,7 @@ CURLcode run(CURLM* multi, CURL* curl, const CurlRequest& request, TransferState
 
 } // namespace
 
-void checkUrl(const std::string& url) {
+ParsedUrl checkUrl(const std::string& url) {
   initCurlOnce();
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
   if (!parsed) throw std::bad_alloc();
@@ -286,16 +286,22 @@ void checkUrl(const std::string& url) {
   if (hasLineBreakOrNul(url) || url.find(' ') != std::string::npos) fail("it contains blanks or line breaks");
   if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK)
     fail(curl_url_strerror(rc));
-  char* scheme = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) fail("it has no scheme");
-  const std::string schemeText = scheme;
-  curl_free(scheme);
-  if (!equalsNoCase(schemeText, "http") && !equalsNoCase(schemeText, "https")) fail("only http and https are supported");
-  char* host = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) fail("it has no host");
-  const bool emptyHost = !host || !*host;
-  curl_free(host);
-  if (emptyHost) fail("it has no host");
+  // The parts as libcurl itself will use them: "http:/host" and
+  // "HTTP:///host" are http as much as "http://host" is.
+  const auto part = [&](CURLUPart which) {
+    char* text = nullptr;
+    std::string value;
+    if (curl_url_get(parsed.get(), which, &text, 0) == CURLUE_OK && text) value = text;
+    curl_free(text);
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return value;
+  };
+  ParsedUrl result{part(CURLUPART_SCHEME), part(CURLUPART_HOST)};
+  if (result.scheme.empty()) fail("it has no scheme");
+  if (result.scheme != "http" && result.scheme != "https") fail("only http and https are supported");
+  if (result.host.empty()) fail("it has no host");
+  return result;
 }
 
 CurlResponse CurlTransfer::perform(const CurlRequest& request) {
@@ -331,9 +337,8 @@ CurlResponse CurlTransfer::perform(const CurlRequest& request) {
   set(curl, CURLOPT_FRESH_CONNECT, 1L);
   set(curl, CURLOPT_FORBID_REUSE, 1L);
   set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-  set(curl, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are the caller's to judge (CurlResponse::redirectUrl).
+  set(curl, CURLOPT_FOLLOWLOCATION, 0L);
   set(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
   set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
   set(curl, CURLOPT_HTTPHEADER, headers.get());
@@ -378,6 +383,10 @@ CurlResponse CurlTransfer::perform(const CurlRequest& request) {
   char* scheme = nullptr;
   curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
   response.verified = scheme && equalsNoCase(scheme, "https") && !request.tls.acceptUntrustedAuthority;
+  char* location = nullptr;
+  if (response.status >= 300 && response.status < 400 &&
+      curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+    response.redirectUrl = location;
   if (request.progress) {
     const auto size = static_cast<std::int64_t>(response.body.size());
     request.progress(ProgressType::Done, ProgressDirection::Receiving, size, size);

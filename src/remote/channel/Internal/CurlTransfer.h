@@ -23,7 +23,6 @@ struct CurlRequest {
   std::chrono::milliseconds timeout{600000};
   TlsOptions tls;
   std::size_t maxBytes = 0;     // 0: no limit
-  bool followRedirects = false;
   ProgressCallback progress;
   std::shared_ptr<const std::atomic<bool>> cancel;  // set: stop as soon as possible
 };
@@ -33,6 +32,9 @@ struct CurlResponse {
   Bytes body;
   // https with the certificate chain and host name checked.
   bool verified = false;
+  // Where a redirect status points (absolute), empty otherwise; nothing
+  // is followed by the transfer itself.
+  std::string redirectUrl;
 };
 
 // One libcurl easy handle. Every request gets a new connection, closed
@@ -53,8 +55,14 @@ private:
   std::unique_ptr<Handle> handle_;
 };
 
+// An address as libcurl reads it.
+struct ParsedUrl {
+  std::string scheme;  // "http" or "https", lower case
+  std::string host;    // lower case
+};
+
 // Accepts only absolute http and https URLs with a host; throws
 // TransportError(InvalidUrl) otherwise.
-void checkUrl(const std::string& url);
+ParsedUrl checkUrl(const std::string& url);
 
 } // namespace tonvel::Internal
