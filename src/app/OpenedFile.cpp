@@ -1,6 +1,6 @@
 #include "app/OpenedFile.h"
 
-#include "ui/MainWindow.h"
+#include "ui/main/MainWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>

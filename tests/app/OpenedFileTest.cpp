@@ -3,7 +3,7 @@
 // the lines enter the cart only once the user confirms.
 #include "app/OpenedFile.h"
 #include "client/DemoServerFixture.h"
-#include "ui/MainWindow.h"
+#include "ui/main/MainWindow.h"
 #include "ui/UiText.h"
 #include "ui/UiTestSupport.h"
 
