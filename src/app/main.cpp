@@ -6,6 +6,7 @@
 #include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
 #include "ui/main/MainWindow.h"
+#include "ui/widgets/ApplicationSetup.h"
 #include "ui/widgets/QtMessagePresenter.h"
 #include "ui/widgets/QtProgressSink.h"
 #include "ui/widgets/WorkerRequestRunner.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tonvel Client");
   QApplication::setStyle("Fusion");
+  tonvel::SetUpApplication();
   tonvel::SetMessagePresenter(std::make_shared<tonvel::QtMessagePresenter>());
   return tonvel::RunClient({args, [&](tonvel::TMainDM& dm) {
                               tonvel::MainWindow window(dm, args);

@@ -92,7 +92,10 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
     if (password.empty()) password = env;
     ::unsetenv("TONVEL_PASSWORD");
   }
-  if (!password.empty()) dm.LoginParams.Password = password;
+  if (!password.empty()) {
+    dm.LoginParams.Password = dm.StartPassword = password;
+    dm.StartUsername = dm.LoginParams.Username;
+  }
   if (args.has("Import-Order")) return RunUnattendedOrder(dm, args);
   if (args.has("Export-DB")) return RunDatabaseExport(dm, args);
   return -1;

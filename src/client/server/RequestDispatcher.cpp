@@ -1,6 +1,7 @@
 // The one road of every ordering-service request.
 #include "client/core/TMainDM.h"
 
+#include "client/server/RequestFailure.h"
 #include "common/MessageDialog.h"
 #include "common/TonvelError.h"
 #include "remote/codec/RemoteException.h"
@@ -14,8 +15,6 @@ namespace {
 
 enum class LoginProblem { None, Expired, Refused, Invalid };
 
-constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
-constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
 
 // The proxy method belongs to one request type; any other is a caller's error.
 void expectType(TRequestType given, TRequestType expected) {
@@ -66,9 +65,9 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
     // in a transport error (a proxy's error page may quote anything).
     if (e.hasMarker(UpdateRequiredMarker)) updateRequested = true;
     else if (e.hasMarker(LoginInvalidMarker)) problem = LoginProblem::Invalid;
-    else ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    else ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
   } catch (const std::exception& e) {
-    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
   }
 
   if (updateRequested) {
