@@ -10,6 +10,7 @@
 #include "common/MessageDialog.h"
 #include "ui/main/MainWindow.h"
 #include "ui/widgets/GuardedApplication.h"
+#include "ui/widgets/ApplicationSetup.h"
 #include "ui/widgets/QtMessagePresenter.h"
 #include "ui/widgets/QtProgressSink.h"
 #include "ui/widgets/WorkerRequestRunner.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("cz.tonvel.Client");
   QApplication::setWindowIcon(QIcon::fromTheme("cz.tonvel.Client"));
   QApplication::setStyle("Fusion");
+  tonvel::SetUpApplication();
   tonvel::SetMessagePresenter(std::make_shared<tonvel::QtMessagePresenter>());
   return tonvel::RunClient({args, [&](tonvel::TMainDM& dm) {
                               tonvel::MainWindow window(dm, args);

@@ -12,7 +12,8 @@
 namespace tonvel {
 
 enum class DialogKind { Warning = 0, Error = 1, Info = 2, Question = 3 };
-enum class DialogButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose Yes destroys something; Enter answers No.
+enum class DialogButtons { Ok, YesNo, YesNoDefaultNo };
 
 inline constexpr int DialogResultOk = 1;
 inline constexpr int DialogResultYes = 6;

@@ -19,7 +19,7 @@ int RecordingMessagePresenter::present(const DialogMessage& message) {
     return result;
   }
   if (defaultAnswer_) return *defaultAnswer_;
-  return message.buttons == DialogButtons::YesNo ? DialogResultYes : DialogResultOk;
+  return message.buttons == DialogButtons::Ok ? DialogResultOk : DialogResultYes;
 }
 
 void RecordingMessagePresenter::queueAnswer(int result) {

@@ -5,17 +5,20 @@
 //   QT_QPA_PLATFORM=offscreen ui_screenshots docs/screenshots
 #include "client/core/AppFolders.h"
 #include "client/core/TMainDM.h"
+#include "client/server/RequestFailure.h"
 #include "common/MessageDialog.h"
 #include "common/RecordingMessagePresenter.h"
 #include "crypto/TableKeys.h"
 #include "demo-server/data/DemoDataset.h"
 #include "demo-server/server/DatasetServiceData.h"
 #include "demo-server/server/DemoServer.h"
+#include "remote/channel/TransportError.h"
 #include "screenshots/ShotContext.h"
 #include "support/TempFolder.h"
 #include "ui/login/LoginWindow.h"
 #include "ui/main/CartPage.h"
 #include "ui/main/MainWindow.h"
+#include "ui/widgets/ApplicationSetup.h"
 #include "ui/widgets/MessageDialogWindow.h"
 #include "ui/widgets/ProgressWindow.h"
 
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
   QApplication app(argc, argv);
   QApplication::setStyle("Fusion");
+  SetUpApplication();
   outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
 
   BuildTableKeys(TONVEL_KEYS_FILE);
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     dm.OnDataCheckRecalc = [] { return true; };
 
     MainWindow window(dm, CommandLine{});
-    window.resize(1280, 760);
+    window.resize(1280, 800);
     window.show();
     window.runStartSequence();
     Save(window, "main-window-logged-out");
@@ -157,16 +161,21 @@ int main(int argc, char** argv) {
         DialogMessage::make(DialogKind::Question, "Vymazat košík?",
                             "Opravdu si přejete vymazat košík? Položky v košíku budou smazány, stejně jako "
                             "automatická záloha!",
-                            "Pokud zvolíte Ne, tak košík zůstane beze změn.", "Vymazání košíku", DialogButtons::YesNo),
+                            "Pokud zvolíte Ne, tak košík zůstane beze změn.", "Vymazání košíku",
+                            DialogButtons::YesNoDefaultNo),
         &window);
     question.show();
     Save(question, "dialog-question");
     question.hide();
 
+    // What an unreachable server looks like: Czech for the customer, the
+    // transport's own text in the detail.
+    const std::string refused = "Cannot connect to https://127.0.0.1:1225/TonvelTARVO/bin: Failed to connect to "
+                                "127.0.0.1 port 1225 after 0 ms: Connection refused";
     MessageDialogWindow error(
-        DialogMessage::make(DialogKind::Error, "Během požadavku došlo k chybě!",
-                            "Server buď vrátil chybu nebo vaše připojení selhalo.",
-                            "Could not connect to server: Connection refused", "Aktualizace databáze",
+        DialogMessage::make(DialogKind::Error, RequestErrorInstruction,
+                            RequestFailureText(TransportError(TransportError::Kind::Connect, refused)), refused,
+                            "Aktualizace databáze",
                             DialogButtons::Ok),
         &window);
     error.show();

@@ -101,7 +101,11 @@ int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   TakeDefaultProfileCredentials(dm);
   if (std::string username = args.value("Username"); !username.empty()) dm.LoginParams.Username = username;
   try {
-    if (std::string password = CommandLinePassword(args); !password.empty()) dm.LoginParams.Password = password;
+    if (std::string password = CommandLinePassword(args); !password.empty()) {
+      // Kept for the login window after a logout.
+      dm.LoginParams.Password = dm.StartPassword = password;
+      dm.StartUsername = dm.LoginParams.Username;
+    }
   } catch (const std::exception& e) {
     ShowErrorDialog("Heslo nelze načíst!", e.what(),
                     job ? "Úloha nebyla provedena." : "Program použije heslo uložené v profilu.", CommandLineOperation);

@@ -51,6 +51,7 @@ void visitFields(TpGlobalConfig& c, Visitor&& v) {
   v("caFile", c.fCaFile);
   v("acceptUntrustedCa", c.fAcceptUntrustedCa);
   v("allowPlainHttp", c.fAllowPlainHttp);
+  v("gridLayouts", c.fGridLayouts);
 }
 
 } // namespace

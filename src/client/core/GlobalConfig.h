@@ -8,6 +8,7 @@
 // throws std::runtime_error on malformed JSON.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,9 @@ public:
   // --plain-http, for debugging): the password would travel in clear, so it
   // is off unless the user explicitly turns it on.
   bool fAllowPlainHttp = false;
+  // How the customer arranged the columns of each grid (widths, order,
+  // hidden ones), by "<customer>/<grid>": the windows' own text for it.
+  std::map<std::string, std::string> fGridLayouts;
 
   // Not saved: an extra CA file named on the command line, trusted for this
   // run only (it takes the place of fCaFile while set).

@@ -67,6 +67,9 @@ public:
   std::unique_ptr<TpGlobalConfig> GlobalConfig;
   std::string MachineKey;
   TLoginParams LoginParams;
+  // The name and password the program was started with (command line or
+  // environment): offered again in the login window after a logout.
+  std::string StartUsername, StartPassword;
   TSystemInfo SystemInfo;
   bool LoggedIn = false;
   bool ProfileActive = false;

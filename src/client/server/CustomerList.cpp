@@ -1,6 +1,7 @@
 // The server's customer list for sales staff, loaded page by page.
 #include "client/core/TMainDM.h"
 
+#include "client/server/RequestFailure.h"
 #include "common/MessageDialog.h"
 #include "common/ProgramTexts.h"
 #include "remote/contracts/B2BData.h"
@@ -11,8 +12,6 @@ namespace tonvel {
 
 namespace {
 
-constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
-constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
 
 // A table value as the wire's variant: integers as Integer when they fit,
 // otherwise Int64.
@@ -75,7 +74,7 @@ bool TMainDM::ProcessGetBazList(const std::string& FieldName, const std::string&
     HeaderContact = user.ContactName;
     return true;
   } catch (const std::exception& e) {
-    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
     return false;
   }
 }

@@ -2,6 +2,7 @@
 // product tables.
 #include "client/core/TMainDM.h"
 
+#include "client/server/RequestFailure.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
 #include "common/SafeFileName.h"
@@ -26,8 +27,6 @@ namespace tonvel {
 
 namespace {
 
-constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
-constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
 
 struct DataFileName {
   tvDataFileID id;
@@ -150,7 +149,7 @@ bool TMainDM::ProcessGetData() {
     if (!InvokeRequest(rtGetData, request, response)) return false;
     storeDataFiles(checkedDataFiles(response->DataFiles));
   } catch (const std::exception& e) {
-    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
     return false;
   }
   RefreshData();

@@ -3,17 +3,18 @@
 #include "client/core/TMainDM.h"
 
 #include "client/server/DocumentCopy.h"
+#include "client/server/RequestFailure.h"
 #include "common/MessageDialog.h"
 #include "remote/contracts/B2BDocuments.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace tonvel {
 
 namespace {
 
-constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
-constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
 constexpr const char* NoDocumentInstruction = "Nebyl nalezen žádný doklad!";
 
 } // namespace
@@ -55,7 +56,7 @@ bool TMainDM::ProcessGetDocList(int32_t DocType, DateTime DateFrom, DateTime Dat
                    "Upravte období Od-Do a zkuste načíst seznam dokladů znovu.", Operation);
     return false;
   } catch (const std::exception& e) {
-    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
     return false;
   }
 }
@@ -82,7 +83,7 @@ bool TMainDM::ProcessGetDocument(int32_t DocType, int32_t DocVariant, int64_t Do
     folder.writeFile(name, content, 0600);
     path = folder.path() + name;
   } catch (const std::exception& e) {
-    ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
     return false;
   }
   // From a server whose identity was not verified only a document type goes
@@ -98,9 +99,15 @@ bool TMainDM::ProcessGetDocument(int32_t DocType, int32_t DocVariant, int64_t Do
 bool TMainDM::OpenShellDocument(const std::string& Path, bool Alert) {
   std::string errorText;
   const bool opened = AppLauncher && AppLauncher->open(Path, errorText);
-  if (!opened && Alert)
-    ShowErrorDialog("Dokument nelze zobrazit!", "Otevření asociované aplikace se nezdařilo.",
+  if (!opened && Alert) {
+    // A file kept on this computer can still be opened by hand: say where.
+    std::error_code error;
+    const bool kept = std::filesystem::is_regular_file(Path, error);
+    ShowErrorDialog("Dokument nelze zobrazit!",
+                    kept ? "Otevření asociované aplikace se nezdařilo. Soubor je uložen zde: " + Path
+                         : std::string("Otevření asociované aplikace se nezdařilo."),
                     "Ve vašem počítači není pravděpodobně nainstalován správný prohlížeč.", "Otevření dokumentu");
+  }
   return opened;
 }
 

@@ -3,6 +3,7 @@
 
 #include "client/core/TMainDM.h"
 
+#include "client/server/RequestFailure.h"
 #include "common/DailyLog.h"
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
@@ -92,8 +93,7 @@ bool TMainDM::ProcessLogin() {
       success = true;
     }
   } catch (const std::exception& e) {
-    ShowErrorDialog("Během požadavku došlo k chybě!", "Server buď vrátil chybu nebo vaše připojení selhalo.",
-                    e.what(), LoginOperation);
+    ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), LoginOperation);
   }
   Ticker = 0;
   return success;

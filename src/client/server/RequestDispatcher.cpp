@@ -1,6 +1,7 @@
 // The one road of every ordering-service request.
 #include "client/core/TMainDM.h"
 
+#include "client/server/RequestFailure.h"
 #include "common/MessageDialog.h"
 #include "common/TonvelError.h"
 #include "remote/channel/TransportError.h"
@@ -15,8 +16,6 @@ namespace {
 
 enum class LoginProblem { None, Expired, Refused, Invalid };
 
-constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
-constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
 
 // The proxy method belongs to one request type; any other is a caller's error.
 void expectType(TRequestType given, TRequestType expected) {
@@ -42,9 +41,9 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
   FRequestStage = 0;
   LastRequestDelivery = rdAnswered;
   FLastRequestError.clear();
-  auto reportFailure = [&](const std::string& text) {
-    if (type == rtSaveOrder && LastRequestDelivery == rdOutcomeUnknown) FLastRequestError = text;
-    else ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, text, Operation);
+  auto reportFailure = [&](const std::exception& e) {
+    if (type == rtSaveOrder && LastRequestDelivery == rdOutcomeUnknown) FLastRequestError = e.what();
+    else ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
   };
 
   ShowProgress(silent);
@@ -80,16 +79,16 @@ bool TMainDM::Invoke(TRequestType type, const std::function<Struct<tvRTServiceRe
     // in a transport error (a proxy's error page may quote anything).
     if (e.hasMarker(UpdateRequiredMarker)) updateRequested = true;
     else if (e.hasMarker(LoginInvalidMarker)) problem = LoginProblem::Invalid;
-    else ShowErrorDialog(RequestErrorInstruction, RequestErrorContent, e.what(), Operation);
+    else ShowErrorDialog(RequestErrorInstruction, RequestFailureText(e), e.what(), Operation);
   } catch (const TransportError& e) {
     const bool mayHaveArrived = FRequestStage == 2 || (FRequestStage == 1 && e.requestMayHaveArrived());
     LastRequestDelivery = mayHaveArrived ? rdOutcomeUnknown : rdNotDelivered;
-    reportFailure(e.what());
+    reportFailure(e);
   } catch (const std::exception& e) {
     // Past the post the request went out: an answer that cannot be read
     // leaves the outcome unknown.
     LastRequestDelivery = FRequestStage == 0 ? rdNotDelivered : rdOutcomeUnknown;
-    reportFailure(e.what());
+    reportFailure(e);
   }
 
   if (updateRequested) {

@@ -104,9 +104,11 @@ std::int32_t daysLate(const ServiceDocument& d, DateTime today) {
   return late > 0 && !d.due.isZero() ? static_cast<std::int32_t>(late) : 0;
 }
 
-DocumentListRow listRow(const ServiceDocument& d, DateTime today) {
+DocumentListRow listRow(const ServiceDocument& d, std::int32_t listType, DateTime today) {
   DocumentListRow r;
   r.rid = d.rid;
+  r.type = listType;
+  r.cdo = d.cdo;
   r.statusText = d.statusText;
   r.doklad = d.number;
   r.fap = d.variableSymbol;
@@ -117,6 +119,7 @@ DocumentListRow listRow(const ServiceDocument& d, DateTime today) {
   r.dvyst = d.issued;
   r.dspla = d.due;
   r.prodleni = d.docType == DocTypeInvoice && d.toPay > Currency() ? daysLate(d, today) : 0;
+  r.skupina = r.prodleni <= 0 ? 0 : r.prodleni <= 14 ? 1 : r.prodleni <= 60 ? 2 : 3;
   return r;
 }
 
@@ -360,7 +363,7 @@ Struct<tvRTServiceResult> B2BHandler::Login(const Struct<tvRTLoginRequest>& Logi
   std::vector<DocumentListRow> invoiceRows;
   Currency overdue;
   for (const ServiceDocument* d : openInvoices(data, cdo)) {
-    invoiceRows.push_back(listRow(*d, today));
+    invoiceRows.push_back(listRow(*d, DocTypeOpenInvoices, today));
     if (daysLate(*d, today) > 0) overdue += d->toPay;
   }
   const std::size_t invoiceCount = invoiceRows.size();
@@ -545,7 +548,7 @@ Struct<tvRTServiceResult> B2BHandler::GetDocList(const Struct<tvRTGetDocListRequ
 
   std::vector<DocumentListRow> rows;
   if (req.DocType == DocTypeOpenInvoices) {
-    for (const ServiceDocument* d : openInvoices(state_.data(), cdo)) rows.push_back(listRow(*d, today));
+    for (const ServiceDocument* d : openInvoices(state_.data(), cdo)) rows.push_back(listRow(*d, req.DocType, today));
   } else if (req.DocType == DocTypeOrder || req.DocType == DocTypeInvoice) {
     const double from = req.DocDateFrom.datePart().days();
     const double to = req.DocDateTo.datePart().days();
@@ -555,12 +558,14 @@ Struct<tvRTServiceResult> B2BHandler::GetDocList(const Struct<tvRTGetDocListRequ
     };
     std::vector<std::pair<double, DocumentListRow>> dated;
     for (const ServiceDocument& d : state_.data().documents)
-      if (d.cdo == cdo && d.docType == req.DocType && inPeriod(d.issued)) dated.emplace_back(d.issued.days(), listRow(d, today));
+      if (d.cdo == cdo && d.docType == req.DocType && inPeriod(d.issued)) dated.emplace_back(d.issued.days(), listRow(d, req.DocType, today));
     if (req.DocType == DocTypeOrder)
       for (const StoredOrder& o : state_.orders().ordersOf(cdo)) {
         if (!inPeriod(o.created)) continue;
         DocumentListRow r;
         r.rid = DemoServiceState::StoredOrderRidBase + o.id;
+        r.type = req.DocType;
+        r.cdo = cdo;
         r.statusText = "Přijatá";
         r.doklad = o.number;
         r.zpp = caller.customer->paymentMethod;

@@ -7,6 +7,8 @@ namespace tonvel {
 std::vector<std::uint8_t> DocumentListStream(const std::vector<DocumentListRow>& rows) {
   TMemTable t;
   t.CreateField(ftLargeint, "RID");
+  t.CreateField(ftInteger, "Type");
+  t.CreateField(ftInteger, "CDo");
   t.CreateField(ftString, "StatusText", 30);
   t.CreateField(ftString, "Doklad", 30);
   t.CreateField(ftString, "FAP", 30);
@@ -20,8 +22,12 @@ std::vector<std::uint8_t> DocumentListStream(const std::vector<DocumentListRow>&
   t.CreateField(ftDateTime, "Prijato");
   t.CreateField(ftString, "Popis", 80);
   t.CreateField(ftInteger, "Polozek");
+  t.CreateField(ftInteger, "Skupina");
   t.Open();
   TField& rid = t.FieldByName("RID");
+  TField& type = t.FieldByName("Type");
+  TField& cdo = t.FieldByName("CDo");
+  TField& skupina = t.FieldByName("Skupina");
   TField& status = t.FieldByName("StatusText");
   TField& doklad = t.FieldByName("Doklad");
   TField& fap = t.FieldByName("FAP");
@@ -38,6 +44,9 @@ std::vector<std::uint8_t> DocumentListStream(const std::vector<DocumentListRow>&
   for (const DocumentListRow& r : rows) {
     t.Append();
     rid.SetAsLargeInt(r.rid);
+    type.SetAsInteger(r.type);
+    cdo.SetAsInteger(r.cdo);
+    skupina.SetAsInteger(r.skupina);
     status.SetAsString(r.statusText);
     doklad.SetAsString(r.doklad);
     fap.SetAsString(r.fap);

@@ -18,6 +18,10 @@ namespace tonvel {
 // One row of a document list or of the open invoices.
 struct DocumentListRow {
   std::int64_t rid = 0;
+  // The kind of list the row was asked for (1, 2 or 102) and the customer
+  // whose document it is: the client colours overdue invoices by them.
+  std::int32_t type = 0;
+  std::int32_t cdo = 0;
   std::string statusText;
   std::string doklad;
   std::string fap;
@@ -34,6 +38,8 @@ struct DocumentListRow {
   DateTime received;
   std::string popis;
   std::int32_t polozek = 0;
+  // The colour level of an overdue invoice: 1 up to 14 days, 2 up to 60, 3 more.
+  std::int32_t skupina = 0;
 };
 
 // One row of the customer list for sales staff.

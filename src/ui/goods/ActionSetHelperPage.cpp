@@ -51,16 +51,19 @@ ActionSetHelperPage::ActionSetHelperPage(TMainDM& dm, QWidget* parent) : QWidget
                                 "jejich položky.",
                                 this));
   xgAsHead_ = ActionGrid(dm_, "xgAsHead", dm_.vtActionSet, 5, this);
+  xgAsHead_->setAccessibleName("Akční sady");
   layout->addWidget(xgAsHead_, 3);
   meAsDescr_ = DescriptionMemo("meAsDescr", this);
   layout->addWidget(meAsDescr_);
 
   layout->addWidget(Caption("lAsSale", "Příslušné slevové hladiny:", this));
   xgAsSale_ = ActionGrid(dm_, "xgAsSale", dm_.vtActionSetSale, 1, this);
+  xgAsSale_->setAccessibleName("Slevové hladiny");
   layout->addWidget(xgAsSale_, 2);
 
   layout->addWidget(Caption("lAsBody", "Seznam akčního zboží (Enter pro zadání množství):", this));
   xgAsBody_ = ItemGrid(dm_, "xgAsBody", dm_.vtActionSetItem, 7, 11, true, this);
+  xgAsBody_->setAccessibleName("Akční zboží");
   layout->addWidget(xgAsBody_, 4);
 
   const ActionStateBar bar =

@@ -13,12 +13,14 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -467,13 +469,10 @@ bool EditItemWindow::EditItem(DataGrid& grid, TCustomMemTable* table, EditItemMo
 
   const int column = grid.tableModel()->columnOf(EditField_);
   const int row = grid.currentRow();
-  if (column >= 0 && row >= 0) {
-    const QRect cell = grid.visualRect(grid.model()->index(row, column));
-    move(grid.viewport()->mapToGlobal(QPoint(cell.left(), cell.top() + cell.height())));
-  }
   try {
     dm_.SyncProductLink(cis, true, true, true);
     if (!FormShow()) return false;
+    if (column >= 0 && row >= 0) placeUnder(grid, grid.visualRect(grid.model()->index(row, column)));
   } catch (const std::exception& e) {
     // Damaged goods data: the user learns why nothing opens.
     ShowErrorDialog("Položku nelze upravit!", "Údaje položky nejsou čitelné.", e.what());
@@ -483,6 +482,25 @@ bool EditItemWindow::EditItem(DataGrid& grid, TCustomMemTable* table, EditItemMo
   if (exec() != QDialog::Accepted) return false;
   if (column >= 0 && row >= 0) grid.setCurrentIndex(grid.model()->index(grid.currentRow(), column));
   return true;
+}
+
+// Under the cell, or above it where the screen ends below; always whole on
+// the screen.
+void EditItemWindow::placeUnder(const DataGrid& grid, const QRect& cell) {
+  adjustSize();
+  const QPoint below = grid.viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
+  QPoint at = below;
+  const QScreen* screen = QGuiApplication::screenAt(below);
+  if (!screen) screen = grid.screen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size().expandedTo(sizeHint());
+    if (at.y() + size.height() > area.bottom())
+      at.setY(grid.viewport()->mapToGlobal(cell.topLeft()).y() - size.height());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+  }
+  move(at);
 }
 
 bool EditItem(TMainDM& dm, DataGrid& grid, TCustomMemTable* table, EditItemMode mode, QWidget* parent) {

@@ -54,6 +54,7 @@ protected:
 private:
   // False (after an error dialog) when the row cannot be edited.
   bool FormShow();
+  void placeUnder(const DataGrid& grid, const QRect& cell);
   void AddNote(const QString& text, const QColor& color, bool bold);
   void AddPackagingNotes();
   void AddPriceNotes();

@@ -2,6 +2,7 @@
 
 #include "client/core/TMainDM.h"
 #include "ui/UiText.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +18,12 @@ namespace {
 constexpr int32_t ProductGroupTextType = 14;
 
 void SetColours(QWidget* w, const QColor& text, const QColor& background) {
+  SetTextColor(w, text);
+  if (!background.isValid()) return;
+  // A disabled switch shows no colour of its own.
   QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, text);
-  if (background.isValid()) p.setColor(QPalette::Window, background);
+  p.setColor(QPalette::Active, QPalette::Window, background);
+  p.setColor(QPalette::Inactive, QPalette::Window, background);
   w->setPalette(p);
 }
 
@@ -40,13 +44,7 @@ QComboBox* RedBoldList(QWidget* parent, const char* name) {
   auto* list = new QComboBox(parent);
   list->setObjectName(name);
   list->setMinimumWidth(190);
-  QPalette p = list->palette();
-  p.setColor(QPalette::Text, UiColor::Red);
-  p.setColor(QPalette::ButtonText, UiColor::Red);
-  list->setPalette(p);
-  QFont f = list->font();
-  f.setBold(true);
-  list->setFont(f);
+  SetTextLook(list, UiColor::Red, true);
   return list;
 }
 
@@ -116,7 +114,7 @@ FilterWindow::FilterWindow(TMainDM& dm, QWidget* parent) : QWidget(parent), dm_(
   // The price legend, right-aligned.
   auto* legend1 = new QLabel("Cena1 - Základná predajná cena VO", r3);
   auto* legend2 = new QLabel("Cena2 - Vaša koncová cena vrátane zliav", r3);
-  auto* legend3 = new QLabel("Cena - Vaša koncová cena vrátene zliav a aktuálnych akcií", r3);
+  auto* legend3 = new QLabel("Cena - Vaša koncová cena vrátane zliav a aktuálnych akcií", r3);
   legend1->setObjectName("lLegendCena1");
   legend2->setObjectName("lLegendCena2");
   legend3->setObjectName("lLegendCena");

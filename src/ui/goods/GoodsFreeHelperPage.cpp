@@ -44,6 +44,7 @@ GoodsFreeHelperPage::GoodsFreeHelperPage(TMainDM& dm, QWidget* parent) : QWidget
                                 "seznam dárků (zboží zdarma).",
                                 this));
   xgZzHead_ = ActionGrid(dm_, "xgZzHead", dm_.vtGoodsFree, 5, this);
+  xgZzHead_->setAccessibleName("Akce zboží zdarma");
   layout->addWidget(xgZzHead_, 3);
   meZzDescr_ = DescriptionMemo("meZzDescr", this);
   layout->addWidget(meZzDescr_);
@@ -56,10 +57,12 @@ GoodsFreeHelperPage::GoodsFreeHelperPage(TMainDM& dm, QWidget* parent) : QWidget
   bodyCaption->addWidget(lZzCondition_, 1);
   layout->addLayout(bodyCaption);
   xgZzBody_ = ItemGrid(dm_, "xgZzBody", dm_.vtGoodsFreeItem, 7, 10, false, this);
+  xgZzBody_->setAccessibleName("Zboží, které se započítává");
   layout->addWidget(xgZzBody_, 4);
 
   layout->addWidget(Caption("lZzGift", "Seznam dárků (zboží zdarma):", this));
   xgZzGift_ = ActionGrid(dm_, "xgZzGift", dm_.vtGoodsFreeGift, 5, this);
+  xgZzGift_->setAccessibleName("Zboží zdarma");
   layout->addWidget(xgZzGift_, 2);
 
   const ActionStateBar bar = BuildActionStateBar(layout, "lZzGoodsFreeLimit", "lZzGoodsFreeTotal",

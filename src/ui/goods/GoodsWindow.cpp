@@ -5,6 +5,7 @@
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 #include "remote/contracts/ContractHelpers.h"
+#include "ui/ColumnLayouts.h"
 #include "ui/goods/ActionSetHelperPage.h"
 #include "ui/goods/CatalogueGrid.h"
 #include "ui/goods/EditItemWindow.h"
@@ -63,7 +64,6 @@ GoodsWindow::GoodsWindow(TMainDM& dm, MainWindow& main, QWidget* parent) : QDial
   setWindowTitle("Tonvel Client TARVO - Výber tovaru");
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   resize(1280, 760);
-  clock_.start();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 4);
@@ -256,6 +256,7 @@ QWidget* GoodsWindow::buildProductPage() {
   connect(coSort_, &QComboBox::activated, this, [this] {
     xgProduct_->setFocus();
     SelectSort(false);
+    searchAgain();
   });
   return page;
 }
@@ -263,6 +264,10 @@ QWidget* GoodsWindow::buildProductPage() {
 void GoodsWindow::setupProductGrid() {
   xgProduct_ = new DataGrid(this);
   xgProduct_->setObjectName("xgProduct");
+  xgProduct_->setAccessibleName("Zboží");
+  KeepColumnLayout(dm_, *xgProduct_);
+  // A filter or a search changes the rows shown, never the columns' widths.
+  xgProduct_->setFitsTexts(false);
   xgProduct_->setupGrid(dm_.vtProduct, DataGrid::Mode::ReadOnly);
   xgProduct_->buildGridColumns();
   xgProduct_->addImageColumn("BMP_Akce", "[A]", "Výskyt zboží v akcích", 4, 1);
@@ -369,16 +374,12 @@ void GoodsWindow::buildBottom(QWidget* bottom) {
   h->setContentsMargins(2, 0, 2, 0);
   lCustomerInfo_ = Label("Firma <nepřihlášen>", "lCustomerInfo", bottom, false, UiColor::Grey);
   lCustomerMembership_ = Label("Členství", "lCustomerMembership", bottom, false, UiColor::Grey);
-  // What the last scan did (beside the cart's item count, where the eye is).
-  lScanInfo_ = Label(QString(), "lScanInfo", bottom, true);
   lOrderItems_ = Label("0 položek", "lOrderItems", bottom, false, UiColor::Blue);
   lItemCount_ = Label("0 záznamů", "lItemCount", bottom, false, UiColor::Grey);
   h->addWidget(lCustomerInfo_);
   h->addSpacing(16);
   h->addWidget(lCustomerMembership_);
   h->addStretch(1);
-  h->addWidget(lScanInfo_);
-  h->addSpacing(16);
   h->addWidget(lOrderItems_);
   h->addSpacing(12);
   h->addWidget(lItemCount_);
@@ -397,7 +398,6 @@ void GoodsWindow::FormShow() {
     dm_.vtProductOrder.DisableControls();
     cartSuspended_ = true;
   }
-  lScanInfo_->clear();
   pgcMain_->setCurrentIndex(PageZbozi);
   if (productSuspended_) resumeProductView();
 
@@ -425,14 +425,13 @@ void GoodsWindow::FormShow() {
   const bool budget = dm_.Session.IsBudgetEnabled();
   lBudgetLabel_->setVisible(budget);
   lBudgetRemaining_->setVisible(budget);
-  lBudgetRemaining_->setText(MoneyText(dm_.Totals.BudgetRemaining()));
 
   if (dm_.GlobalConfig) {
     const TpGlobalConfig& c = *dm_.GlobalConfig;
     const MemTableModel* model = xgProduct_->tableModel();
     auto hide = [&](const char* field, bool hidden) {
       const int column = model->columnOf(field);
-      if (column >= 0) xgProduct_->setColumnHidden(column, hidden);
+      if (column >= 0) xgProduct_->setColumnShown(column, !hidden);
     };
     hide("DPH", c.fColumnsHideDPH);
     hide("Body", c.fColumnsHideBody);
@@ -441,6 +440,7 @@ void GoodsWindow::FormShow() {
     hide("Paleta", c.fColumnsHidePaleta);
     hide("CenaDPH", !c.fColumnsShowCenaDPH);
   }
+  RestoreColumnLayout(dm_, *xgProduct_);
   productDocs_->Apply();
   filter_->RefreshForm();
   RefreshTotals();
@@ -485,7 +485,11 @@ void GoodsWindow::RefreshTotals() {
   const bool preOrder = dm_.PreOrderMode;
   lOrderBase_->setText(MoneyText(preOrder ? t.BaseTotal : t.BaseTotalAvail));
   lOrderTotal_->setText(MoneyText(preOrder ? t.FinalTotal : t.FinalTotalAvail));
-  lOrderItems_->setText(Q(dm_.GetItemCountText()));
+  // The remaining budget follows every change of the cart; spent beyond it, red.
+  const Currency remaining = t.BudgetRemaining();
+  lBudgetRemaining_->setText(MoneyText(remaining));
+  SetTextColor(lBudgetRemaining_, remaining < Currency() ? UiColor::Red : UiColor::Purple);
+  lOrderItems_->setText(ItemsText(dm_.vtProductOrder.Active() ? dm_.vtProductOrder.RecordCount() : 0));
 }
 
 void GoodsWindow::OnProductChange() {
@@ -503,7 +507,7 @@ void GoodsWindow::OnProductChange() {
     const Currency disp = t.FieldByName("Disp").AsCurrency();
     lZbozi_->setText(Q(t.FieldByName("Naz").AsString()));
     lBarcode_->setText("EAN " + Q(t.FieldByName("EAN").AsString()));
-    lItemCount_->setText(QString::number(t.RecordCount()) + " záznamů");
+    lItemCount_->setText(RecordsText(t.RecordCount()));
     spActionInfoText_->setText(Q(t.FieldByName("AkceText").AsString()));
     TPriceCompositionFlags flags;
     flags.ActionType = t.FieldByName("ActionType").AsInteger();
@@ -605,41 +609,31 @@ bool GoodsWindow::FormKeyDown(QKeyEvent* event) {
   case Qt::Key_Return:
   case Qt::Key_Enter:
     if (mods != Qt::NoModifier) return false;
-    if (focus == eSearchZbo_ && scanDetector_.IsScan(eSearchZbo_->text().toStdString())) {
-      scanned(eSearchZbo_->text());
-      return true;
-    }
     if (focus == eSearchZbo_ || focus == chFulltextZbo_ || focus == coSort_) {
       SearchProduct();
       return true;
     }
     return false;
   case Qt::Key_F:
-    if (mods != (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+    // A plain "F" is typed text like any other letter.
+    if (mods != (Qt::ControlModifier | Qt::ShiftModifier)) break;
     quickFill();
     return true;
   case Qt::Key_Z:
-    if (mods != Qt::AltModifier) return false;
+    if (mods != Qt::AltModifier) break;
     SelectSort(true);
+    searchAgain();
     return true;
   default: break;
   }
   if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const QString text = event->text();
-  if (text.isEmpty() || text.at(0) <= QChar(' ') || !text.at(0).isPrint()) {
-    if (focus == eSearchZbo_) scanDetector_.Reset();
-    return false;
-  }
-  if (focus == eSearchZbo_) {
-    scanDetector_.KeyTyped(text.at(0).unicode(), clock_.elapsed());
-    return false;
-  }
+  if (text.isEmpty() || text.at(0) <= QChar(' ') || !text.at(0).isPrint()) return false;
+  if (focus == eSearchZbo_) return false;
   // Typing anywhere on the product page starts a new search.
   if (pgcMain_->currentIndex() != PageZbozi) return false;
   eSearchZbo_->clear();
-  scanDetector_.Reset();
   eSearchZbo_->setFocus();
-  scanDetector_.KeyTyped(text.at(0).unicode(), clock_.elapsed());
   eSearchZbo_->insert(text);
   return true;
 }
@@ -664,6 +658,7 @@ void GoodsWindow::editProduct() {
   if (!dm_.vtProduct.HasCurrentRecord()) return;
   if (!EditItem(dm_, *xgProduct_, nullptr, EditItemMode::Grid, this)) return;
   dm_.RecalcOrder(false, false, true);
+  main_.ShowStatusText({});  // what the last scan or change said no longer holds
   RefreshTotals();
   OnProductChange();
 }
@@ -671,7 +666,8 @@ void GoodsWindow::editProduct() {
 void GoodsWindow::deleteProduct() {
   if (!dm_.vtProduct.HasCurrentRecord()) return;
   if (ShowQuestionDialog("Odstranit položku z košíku?", "Opravdu si přejete odstranit vybranou položku z košíku?",
-                         "Pokud zvolíte Ne, položka nebude smazána a košík zůstane beze změn.") != DialogResultYes)
+                         "Pokud zvolíte Ne, položka nebude smazána a košík zůstane beze změn.", {},
+                         DialogButtons::YesNoDefaultNo) != DialogResultYes)
     return;
   dm_.DeleteItem(false);
   dm_.RecalcOrder(false, false, true);
@@ -691,6 +687,13 @@ void GoodsWindow::updateCurrentRowOnline() {
 void GoodsWindow::quickFill() {
   TMemTable& t = dm_.vtProduct;
   if (!t.HasCurrentRecord()) return;
+  if (ShowQuestionDialog("Rychle zadat množství?",
+                         QString("Do košíku se vloží jedno balení u %1 položek od vybrané dále.")
+                             .arg(QuickFillRows)
+                             .toStdString(),
+                         "Pokud zvolíte Ne, košík zůstane beze změn.", "Rychlé zadání",
+                         DialogButtons::YesNoDefaultNo) != DialogResultYes)
+    return;
   t.DisableControls();
   try {
     TField& mnoz = t.FieldByName("Mnoz");
@@ -722,6 +725,10 @@ void GoodsWindow::SelectSort(bool Next) {
   if (Next) coSort_->setCurrentIndex((coSort_->currentIndex() + 1) % coSort_->count());
   dm_.SortChanged(static_cast<TSearchBy>(coSort_->currentIndex()));
 }
+
+// The text typed so far, found again under the new sort key (a bar code
+// is searched only on Enter, as it opens the item dialog).
+void GoodsWindow::searchAgain() { searchTextChanged(eSearchZbo_->text()); }
 
 void GoodsWindow::searchTextChanged(const QString& text) {
   if (dm_.SearchBy == SearchByEAN || chFulltextZbo_->isChecked() || text.isEmpty()) return;
@@ -774,32 +781,6 @@ void GoodsWindow::SearchProduct() {
   if (differs && text.size() == 6 && numeric && value > 0)
     ShowWarningDialog("Během hledání došlo k chybě!", "Hledaný kód (Zkratka 2) nebyl nalezen!",
                       "Položka byla patrně zrušena nebo není aktuálně dostupná.", "Vyhledání zboží");
-}
-
-// ---------------------------------------------------------------- scanner
-
-void GoodsWindow::scanned(const QString& code) {
-  const TScanResult result = AddScannedCode(dm_, code.toStdString());
-  showScanResult(result);
-  // Ready for the next scan.
-  eSearchZbo_->clear();
-  scanDetector_.Reset();
-  eSearchZbo_->setFocus();
-}
-
-void GoodsWindow::showScanResult(const TScanResult& result) {
-  const bool added = result.Status == TScanStatus::Added;
-  lScanInfo_->setText(Q(result.Text));
-  SetTextColor(lScanInfo_, added ? UiColor::Green : UiColor::Red);
-  main_.ShowStatusText(Q(result.Text), added ? UiColor::Green : UiColor::Red, true);
-  if (!added) {
-    QApplication::beep();
-    return;
-  }
-  // The product just added becomes current when the view shows it.
-  if (!productSuspended_) dm_.vtProduct.Locate("Cis", {Variant(result.Cis)});
-  RefreshTotals();
-  OnProductChange();
 }
 
 } // namespace tonvel

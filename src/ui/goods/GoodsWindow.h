@@ -4,12 +4,10 @@
 // quantities entered; beside it what the cart costs, the price composition
 // and the product's documents; the action-set and goods-free helper pages;
 // the assortment filter at the bottom. Created once and shown modally again
-// and again; a bar-code scanner typing into it adds to the cart directly.
-
-#include "client/orders/ScanEntry.h"
+// and again. A bar code typed into the search asks for the quantity like any
+// other key; one piece a scan is the cart page's scanner entry.
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -81,8 +79,7 @@ private:
   void quickFill();
   void searchTextChanged(const QString& text);
   void fulltextClicked();
-  void scanned(const QString& code);
-  void showScanResult(const TScanResult& result);
+  void searchAgain();
 
   TMainDM& dm_;
   MainWindow& main_;
@@ -106,15 +103,12 @@ private:
   ActionSetHelperPage* actionSets_ = nullptr;
   GoodsFreeHelperPage* goodsFree_ = nullptr;
   // Bottom row.
-  QLabel *lCustomerInfo_, *lCustomerMembership_, *lScanInfo_, *lOrderItems_, *lItemCount_;
+  QLabel *lCustomerInfo_, *lCustomerMembership_, *lOrderItems_, *lItemCount_;
 
   // The product view is set aside while a helper page is open.
   bool productSuspended_ = false;
   // The cart's display updates were suspended by this showing.
   bool cartSuspended_ = false;
-  // Keys typed into the search edit, to tell a scanner from a person.
-  TScanDetector scanDetector_;
-  QElapsedTimer clock_;
 };
 
 } // namespace tonvel

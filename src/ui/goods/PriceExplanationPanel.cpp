@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tonvel {
@@ -31,7 +32,15 @@ PriceExplanationPanel::PriceExplanationPanel(TMainDM& dm, QWidget* parent) : QWi
   lPriceSteps_->setWordWrap(true);
   lPriceSteps_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   lPriceSteps_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(lPriceSteps_, 1);
+  // A long explanation scrolls instead of being cut off.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("scrPriceSteps");
+  scroll->setAccessibleName("Proč tato cena?");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(lPriceSteps_);
+  layout->addWidget(scroll, 1);
 }
 
 void PriceExplanationPanel::ShowFor(TCustomMemTable& table) {

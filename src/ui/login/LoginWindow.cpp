@@ -168,7 +168,7 @@ void LoginWindow::buildCustomerPage(QWidget* page) {
   setBold(lAddress);
   setTextColour(lAddress, UiColor::Red);
 
-  gbCustomerLogin = named(new QGroupBox(QString::fromUtf8("Příhlašovací údaje")), "gbCustomerLogin");
+  gbCustomerLogin = named(new QGroupBox(QString::fromUtf8("Přihlašovací údaje")), "gbCustomerLogin");
   eUsername = named(new QLineEdit, "eUsername");
   ePassword = passwordEdit("ePassword");
   cSavePassword = checkBox("cSavePassword", "Pamatovat heslo");
@@ -191,6 +191,7 @@ void LoginWindow::buildCustomerPage(QWidget* page) {
   credentials->setColumnStretch(1, 1);
 
   xgUser = named(new DataGrid, "xgUser");
+  xgUser->setAccessibleName("Uložená přihlášení");
   butDeleteAll = button("butDeleteAll", "Smazat všechna přihlášení");
   butDeleteCurrent = button("butDeleteCurrent", "Smazat vybrané přihlášení");
   butChangePassword = button("butChangePassword", "Změnit heslo");
@@ -256,6 +257,7 @@ void LoginWindow::buildReferentPage(QWidget* page) {
   search->addWidget(chFulltextBaz);
 
   xgCustomer = named(new DataGrid, "xgCustomer");
+  xgCustomer->setAccessibleName("Zákazníci");
   butRefContinue = button("butRefContinue", "Pokračovat");
   setBold(butRefContinue);
   butRefContinue->setMinimumWidth(140);
@@ -343,6 +345,11 @@ void LoginWindow::ShowPage() {
       eUsername->setText(Q(config.fUsername));
       ePassword->setText(Q(config.fPassword));
     }
+    // After a logout the name and password the program was started with
+    // are offered again.
+    if (eUsername->text().isEmpty()) eUsername->setText(Q(dm_.StartUsername));
+    if (ePassword->text().isEmpty() && eUsername->text().toStdString() == dm_.StartUsername)
+      ePassword->setText(Q(dm_.StartPassword));
     TMemTable& users = dm_.vtUserGrid;
     if (users.Active()) {
       const std::string name = eUsername->text().toStdString();
@@ -601,6 +608,16 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   case Qt::Key_Return:
   case Qt::Key_Enter:
+    // Enter in a filled password logs in; elsewhere it moves on.
+    if (!referent && focus == ePassword && !trimmedText(eUsername).empty() && !trimmedText(ePassword).empty()) {
+      butConnect->click();
+      return true;
+    }
+    if (referent && focus == eRefPassword && !trimmedText(eRefUsername).empty() &&
+        !trimmedText(eRefPassword).empty()) {
+      butRefLogin->click();
+      return true;
+    }
     if (!referent && (focus == eUsername || focus == ePassword)) {
       FocusNext();
       return true;

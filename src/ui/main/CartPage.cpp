@@ -5,6 +5,7 @@
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 #include "store/TStockList.h"
+#include "ui/ColumnLayouts.h"
 #include "ui/goods/CatalogueGrid.h"
 #include "ui/goods/EditItemWindow.h"
 #include "ui/goods/GoodsWindow.h"
@@ -36,12 +37,15 @@ namespace tonvel {
 namespace {
 
 constexpr int32_t PreOrderActionType = 60;
+constexpr int64_t PreOrderOutsideBackground = 0xD3D3D3;  // light grey
 
+// A button of the cart's row; its key, when it has one, is named in its hint.
 QPushButton* CartButton(const char* name, const QString& caption, const QString& hint, const QColor& color,
-                        bool bold, QWidget* parent) {
+                        bool bold, QWidget* parent, const QKeySequence& key = {}) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
-  b->setToolTip(hint);
+  b->setShortcut(key);
+  b->setToolTip(key.isEmpty() ? hint : hint + " (" + key.toString(QKeySequence::NativeText) + ")");
   b->setMinimumHeight(32);
   b->setFocusPolicy(Qt::TabFocus);
   SetTextLook(b, color, bold);
@@ -92,15 +96,20 @@ CartPage::~CartPage() = default;
 void CartPage::buildButtons(QWidget* row) {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
+  butZbozi_ = CartButton("butZbozi", "Přidat zboží", "Otevře výběr zboží, kde zadáte množství (Ins)", Qt::black,
+                         true, row);
   butStavy_ = CartButton("butStavy", "Stavy", "Stáhne databázi zboží ze serveru (offline stavy)", UiColor::Navy, true, row);
   butDotaz_ = CartButton("butDotaz", "Přepočet", "Provede online aktualizaci cen a stavů položek v košíku",
-                         UiColor::Green, true, row);
-  butObjednat_ = CartButton("butObjednat", "Objednat", "Zobrazí dialog pro odeslání objednávky", UiColor::Red, true, row);
+                         UiColor::Green, true, row, QKeySequence(Qt::Key_F5));
+  butObjednat_ = CartButton("butObjednat", "Objednat", "Zobrazí dialog pro odeslání objednávky", UiColor::Red, true, row,
+                            QKeySequence(Qt::CTRL | Qt::Key_Return));
   butUlozit_ = CartButton("butUlozit", "Uložit jako rozpracovanou",
-                          "Uloží položky v košíku jako rozpracovanou objednávku", UiColor::Purple, true, row);
+                          "Uloží položky v košíku jako rozpracovanou objednávku", UiColor::Purple, true, row,
+                          QKeySequence(Qt::CTRL | Qt::Key_S));
   butVymazat_ = CartButton("butVymazat", "Vymazat",
-                           "Vymaže položky z košíku - neuložená objednávka bude ztracena!", Qt::black, false, row);
-  for (QPushButton* b : {butStavy_, butDotaz_, butObjednat_}) {
+                           "Vymaže položky z košíku - neuložená objednávka bude ztracena!", Qt::black, false, row,
+                           QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  for (QPushButton* b : {butZbozi_, butStavy_, butDotaz_, butObjednat_}) {
     b->setMinimumWidth(110);
     h->addWidget(b);
   }
@@ -123,6 +132,7 @@ void CartPage::buildButtons(QWidget* row) {
   h->addWidget(lSklad);
   h->addWidget(coSklad_);
 
+  connect(butZbozi_, &QPushButton::clicked, this, &CartPage::OpenGoodsWindow);
   connect(butStavy_, &QPushButton::clicked, this, &CartPage::stavyClicked);
   connect(butDotaz_, &QPushButton::clicked, this, &CartPage::dotazClicked);
   connect(butObjednat_, &QPushButton::clicked, this, &CartPage::objednatClicked);
@@ -151,11 +161,7 @@ void CartPage::buildOrderType(QWidget* row) {
   rbPreOrder_->setObjectName("rbPreOrder");
   rbPreOrder_->setToolTip("Objednat lze jen vybrané položky z konkrétní akce a za pevné ceny");
   rbPreOrder_->setAutoFillBackground(true);
-  {
-    QPalette p = rbPreOrder_->palette();
-    p.setColor(QPalette::WindowText, UiColor::Red);
-    rbPreOrder_->setPalette(p);
-  }
+  SetTextColor(rbPreOrder_, UiColor::Red);
   rbOrderNormal_->setChecked(true);
   for (QRadioButton* rb : {rbOrderNormal_, rbOrderTemplate_, rbPreOrder_}) {
     g->addWidget(rb);
@@ -206,15 +212,7 @@ void CartPage::buildOrderType(QWidget* row) {
   }
   coPreOrderType_ = new QComboBox(pre);
   coPreOrderType_->setObjectName("coPreOrderType");
-  {
-    QPalette pal = coPreOrderType_->palette();
-    pal.setColor(QPalette::ButtonText, UiColor::Red);
-    pal.setColor(QPalette::Text, UiColor::Red);
-    coPreOrderType_->setPalette(pal);
-    QFont f = coPreOrderType_->font();
-    f.setBold(true);
-    coPreOrderType_->setFont(f);
-  }
+  SetTextLook(coPreOrderType_, UiColor::Red, true);
   p->addWidget(lPreOrderInfo);
   p->addWidget(coPreOrderType_, 1);
   orderTypePages_->addWidget(normal);
@@ -245,6 +243,8 @@ void CartPage::buildOrderType(QWidget* row) {
 void CartPage::buildGrid() {
   xgOrder_ = new DataGrid(this);
   xgOrder_->setObjectName("xgOrder");
+  xgOrder_->setAccessibleName("Košík");
+  KeepColumnLayout(dm_, *xgOrder_);
   xgOrder_->setupGrid(dm_.vtProductOrder, DataGrid::Mode::ReadOnly);
   xgOrder_->buildGridColumns();
   xgOrder_->addImageColumn("BMP_Akce", "[A]", "Výskyt zboží v akcích", 4, 1);
@@ -255,7 +255,11 @@ void CartPage::buildGrid() {
   UseDataModuleHints(dm_, *xgOrder_);
   model->setStyleHandler([this](TCustomMemTable& view, std::string_view field) {
     TCellStyle style;
-    dm_.InitZbo(view);
+    try {
+      dm_.InitZbo(view);
+    } catch (const std::exception&) {
+      return style;  // a line that cannot be read is drawn plain, its texts still shown
+    }
     const TZbo& z = dm_.Zbo;
     if (SameText(field, "Cena")) {
       style.foreground = 0x0000FF;
@@ -266,7 +270,9 @@ void CartPage::buildGrid() {
       const int64_t packaging = PackagingBackground(z);
       if (packaging >= 0) style.background = packaging;
     }
-    if (dm_.PreOrderMode && !z.FlagPreO) style.background = 0x808080;
+    // Lines outside the pre-order action: a grey light enough to read the
+    // blue prices and red quantities on.
+    if (dm_.PreOrderMode && !z.FlagPreO) style.background = PreOrderOutsideBackground;
     return style;
   });
   connect(xgOrder_, &DataGrid::keyPressed, this, &CartPage::gridKey);
@@ -303,6 +309,11 @@ QWidget* CartPage::buildLegend() {
     if (i >= 3) item->hide();
   }
   h->addStretch();
+  // The keys of the page, shown from the start.
+  auto* keys = new QLabel("Ins přidá zboží, Enter změní množství, Del odstraní položku, F1 vysvětlí cenu", legend);
+  keys->setObjectName("lCartKeys");
+  SetTextColor(keys, UiColor::Grey);
+  h->addWidget(keys);
   return legend;
 }
 
@@ -327,6 +338,7 @@ void CartPage::RefreshForm() {
   fillingStock_ = false;
   SelectStock(false);
   butObjednat_->setEnabled(!(dm_.LoggedIn && dm_.Session.OrderDisabled));
+  RestoreColumnLayout(dm_, *xgOrder_);
 }
 
 void CartPage::DataReset() {
@@ -489,13 +501,16 @@ void CartPage::ScanCode() {
 
 void CartPage::editCurrentLine() {
   if (!dm_.vtProductOrder.HasCurrentRecord()) return;
-  if (EditItem(dm_, *xgOrder_, nullptr, EditItemMode::Grid, window())) dm_.RecalcOrder(false, false, true);
+  if (!EditItem(dm_, *xgOrder_, nullptr, EditItemMode::Grid, window())) return;
+  dm_.RecalcOrder(false, false, true);
+  main_.ShowStatusText({});  // what the last scan or change said no longer holds
 }
 
 void CartPage::deleteCurrentLine() {
   if (!dm_.vtProductOrder.HasCurrentRecord()) return;
   if (ShowQuestionDialog("Odstranit položku z košíku?", "Opravdu si přejete odstranit vybranou položku z košíku?",
-                         "Pokud zvolíte Ne, položka nebude smazána a košík zůstane beze změn.") != DialogResultYes)
+                         "Pokud zvolíte Ne, položka nebude smazána a košík zůstane beze změn.", {},
+                         DialogButtons::YesNoDefaultNo) != DialogResultYes)
     return;
   dm_.DeleteItem(true);
   dm_.RecalcOrder(false, false, true);
@@ -510,7 +525,11 @@ void CartPage::stavyClicked() {
 
 void CartPage::dotazClicked() {
   FocusGrid();
-  dm_.ProcessUpdateOrder(false);
+  // Whatever the line said before no longer holds.
+  main_.ShowStatusText({});
+  if (dm_.ProcessUpdateOrder(false))
+    main_.ShowStatusText("Ceny a stavy v košíku byly přepočítány (" + ItemsText(dm_.vtProductOrder.RecordCount()) + ").",
+                         UiColor::Green);
 }
 
 void CartPage::objednatClicked() {
@@ -539,6 +558,9 @@ void CartPage::ulozitClicked() {
     return;
   }
   ResetOrder();
+  main_.ShowStatusText("Košík byl uložen jako rozpracovaná objednávka a vyprázdněn; najdete ji v záložce "
+                       "\"Rozpracované objednávky\".",
+                       UiColor::Green);
 }
 
 void CartPage::vymazatClicked() {
@@ -547,7 +569,8 @@ void CartPage::vymazatClicked() {
   if (ShowQuestionDialog("Vymazat košík?",
                          "Opravdu si přejete vymazat košík? Položky v košíku budou smazány, stejně jako automatická "
                          "záloha!",
-                         "Pokud zvolíte Ne, tak košík zůstane beze změn.", "Vymazání košíku") != DialogResultYes)
+                         "Pokud zvolíte Ne, tak košík zůstane beze změn.", "Vymazání košíku",
+                         DialogButtons::YesNoDefaultNo) != DialogResultYes)
     return;
   ResetOrder();
 }

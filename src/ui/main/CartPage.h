@@ -71,6 +71,7 @@ private:
 
   TMainDM& dm_;
   MainWindow& main_;
+  QPushButton* butZbozi_ = nullptr;
   QPushButton* butStavy_ = nullptr;
   QPushButton* butDotaz_ = nullptr;
   QPushButton* butObjednat_ = nullptr;

@@ -43,7 +43,10 @@ TCellStyle DocumentRowStyle(TCustomMemTable& view, std::string_view field, int o
       }
       if (level > 0 && SameText(field, "Prodleni")) style.bold = true;
     }
-    if (const TField* cdo = view.FindField("CDo"); cdo && cdo->AsInteger() != customer) style.foreground = 0x808080;
+    if (const TField* cdo = view.FindField("CDo"); cdo && cdo->AsInteger() != customer) {
+      style.foreground = 0x808080;
+      style.italic = true;
+    }
   } catch (const std::exception&) {
   }
   return style;
@@ -78,6 +81,7 @@ DocListPage::DocListPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainP
 
   xgDocList_ = new DataGrid(this);
   xgDocList_->setObjectName("xgDocList");
+  xgDocList_->setAccessibleName("Doklady");
   bindGrid();
 
   auto* bottom = new QHBoxLayout;

@@ -124,7 +124,11 @@ void MainWindow::buildHeader(QWidget* header) {
   butOrderTotal_->setObjectName("butOrderTotal");
   butOrderTotal_->setFlat(true);
   butOrderTotal_->setCursor(Qt::PointingHandCursor);
-  butOrderTotal_->setToolTip("Zobrazí rekapitulaci objednávky");
+  // Flat totals show no focus, so they take none; the recapitulation has a
+  // key of its own, the balance is a page of the window.
+  butOrderTotal_->setFocusPolicy(Qt::NoFocus);
+  butOrderTotal_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  butOrderTotal_->setToolTip("Zobrazí rekapitulaci objednávky (Ctrl+R)");
   QFont big = butOrderTotal_->font();
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.3);
@@ -174,6 +178,7 @@ void MainWindow::buildHeader(QWidget* header) {
   butSaldoTotal_->setObjectName("butSaldoTotal");
   butSaldoTotal_->setFlat(true);
   butSaldoTotal_->setCursor(Qt::PointingHandCursor);
+  butSaldoTotal_->setFocusPolicy(Qt::NoFocus);
   butSaldoTotal_->setToolTip("Zobrazí saldo otevřených dokladů");
   butSaldoTotal_->setFont(big);
   SetTextColor(butSaldoTotal_, UiColor::Grey);
@@ -313,6 +318,8 @@ void MainWindow::runStartSequence() {
                    UiColor::Teal);
   RefreshForm();
   jobExitCode_ = ProcessCommandLine(dm_, args_);
+  // A server named on the command line is the one the settings show and keep.
+  static_cast<SettingsPage&>(page(PageSettings)).ShowServerURL();
 }
 
 void MainWindow::ShowStatusText(const QString& text, const QColor& color, bool bold) {
@@ -401,7 +408,7 @@ void MainWindow::RefreshTotal() {
   const bool preOrder = dm_.PreOrderMode;
   lBasePrice_->setText(MoneyText(preOrder ? t.BaseTotal : t.BaseTotalAvail) + " bez DPH");
   butOrderTotal_->setText(MoneyText(preOrder ? t.FinalTotal : t.FinalTotalAvail) + " bez DPH");
-  spOrderItems_->setText(Q(dm_.GetItemCountText()));
+  spOrderItems_->setText(ItemsText(dm_.vtProductOrder.Active() ? dm_.vtProductOrder.RecordCount() : 0));
   const Currency remaining = t.BudgetRemaining();
   lBudgetRemaining_->setText(MoneyText(remaining));
   SetTextColor(lBudgetRemaining_, remaining < Currency() ? UiColor::Red : UiColor::Purple);

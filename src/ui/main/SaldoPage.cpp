@@ -4,7 +4,9 @@
 
 #include "ui/main/DocListPage.h"
 #include "ui/main/SaldoPage.h"
+#include "ui/models/ChartData.h"
 #include "ui/UiText.h"
+#include "ui/widgets/BarChart.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -41,6 +43,7 @@ SaldoPage::SaldoPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainPage(
 
   xgSaldo_ = new DataGrid(this);
   xgSaldo_->setObjectName("xgSaldo");
+  xgSaldo_->setAccessibleName("Saldo otevřených dokladů");
 
   lSaldoTotal_ = new QLabel(this);
   lSaldoTotal_->setObjectName("lSaldoTotal");
@@ -69,7 +72,9 @@ SaldoPage::SaldoPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainPage(
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(header);
-  layout->addWidget(xgSaldo_, 1);
+  // Beside the invoices, what is open by how long it is overdue.
+  chSaldoAge_ = BarChart::besideGrid(*layout, *xgSaldo_, "chSaldoAge", "Otevřené saldo podle stáří (EUR)",
+                                     UiColor::Purple);
   layout->addWidget(lSaldoTotal_);
   layout->addLayout(bottom);
 
@@ -94,6 +99,7 @@ void SaldoPage::refreshTotals() {
   // What is still to be paid, and how much of it is past due.
   Currency open, overdue;
   TMemTable& saldo = dm_.vtSaldo;
+  chSaldoAge_->setBars(OpenAmountByAge(saldo));
   const TField* toPay = saldo.Active() ? saldo.FindField("Doplatit") : nullptr;
   if (!toPay || saldo.IsEmpty()) {
     lSaldoTotal_->clear();

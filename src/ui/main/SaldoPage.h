@@ -10,6 +10,7 @@ class QPushButton;
 
 namespace tonvel {
 
+class BarChart;
 class DataGrid;
 
 class SaldoPage : public MainPage {
@@ -29,6 +30,7 @@ private:
   void butSaldoRefreshClick();
 
   DataGrid* xgSaldo_;
+  BarChart* chSaldoAge_;
   QPushButton* butSaldoDocument_;
   QPushButton* butSaldoBalance_;
   QPushButton* butSaldoRefresh_;

@@ -188,9 +188,7 @@ QString SettingsPage::ExportPath() const { return eExportPath_->text(); }
 void SettingsPage::LoadSettings() {
   const TpGlobalConfig& c = *dm_.GlobalConfig;
   if (!c.fServerURL.empty()) dm_.SetServerURL(c.fServerURL);
-  // The built-in server shows as an empty field.
-  const std::string url = dm_.ServerURL();
-  eServer_->setText(url == TMainDM::DefaultServerURL ? QString() : Q(url));
+  ShowServerURL();
   eCaFile_->setText(Q(c.fCaFile));
   chShowDPH_->setChecked(!c.fColumnsHideDPH);
   chShowBody_->setChecked(!c.fColumnsHideBody);
@@ -203,6 +201,12 @@ void SettingsPage::LoadSettings() {
   chInitImpExp_->setChecked(c.fInitImpExp);
   lVersion_->setText(Q(VersionText(ClientVersion)));
   RefreshForm();
+}
+
+void SettingsPage::ShowServerURL() {
+  // The built-in server shows as an empty field.
+  const std::string url = dm_.ServerURL();
+  eServer_->setText(url == TMainDM::DefaultServerURL ? QString() : Q(url));
 }
 
 void SettingsPage::RefreshForm() {

@@ -22,6 +22,8 @@ public:
   void RefreshForm() override;
   void Activate() override;
   void LoadSettings() override;
+  // The server address in use (one given on the command line too).
+  void ShowServerURL();
 
   // "Pamatovat nastavení": the import and export choices are remembered.
   bool InitImpExp() const;

@@ -47,6 +47,7 @@ struct TCellStyle {
   int64_t background = -1;
   int64_t foreground = -1;
   bool bold = false;
+  bool italic = false;
 };
 
 class MemTableModel : public QAbstractTableModel {

@@ -31,6 +31,7 @@ BackupPage::BackupPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainPag
 
   xgBackup_ = new DataGrid(this);
   xgBackup_->setObjectName("xgBackup");
+  xgBackup_->setAccessibleName("Rozpracované objednávky");
   xgBackup_->setupGrid(dm_.vtBackup, DataGrid::Mode::ReadOnly);
   xgBackup_->buildGridColumns();
   layout->addWidget(xgBackup_, 1);
@@ -51,7 +52,7 @@ void BackupPage::butBackupDeleteCurrentClick() {
   const int32_t id = t.FieldByName("ID").AsInteger();
   if (ShowQuestionDialog("Smazat objednávku?", "Opravdu si přejete smazat vybranou rozpracovanou objednávku?",
                          "Pokud zvolíte Ne, vybraná rozpracovaná objednávka nebude smazána.",
-                         "Smazání objednávky") == DialogResultYes)
+                         "Smazání objednávky", DialogButtons::YesNoDefaultNo) == DialogResultYes)
     dm_.DeleteBackup(id, true);
 }
 
@@ -60,7 +61,7 @@ void BackupPage::butBackupDeleteAllClick() {
   if (!t.Active() || t.IsEmpty()) return;
   if (ShowQuestionDialog("Smazat všechny objednávky?", "Opravdu si přejete smazat všechny rozpracované objednávky?",
                          "Pokud zvolíte Ne, rozpracované objednávky nebudou smazány.",
-                         "Smazání všech objednávek") == DialogResultYes)
+                         "Smazání všech objednávek", DialogButtons::YesNoDefaultNo) == DialogResultYes)
     dm_.DeleteBackup(0, true);
 }
 

@@ -3,7 +3,9 @@
 #include "client/core/TMainDM.h"
 #include "common/AppPaths.h"
 #include "ui/orders/SavedOrderLoad.h"
+#include "ui/models/ChartData.h"
 #include "ui/orders/SavedOrderPageParts.h"
+#include "ui/widgets/BarChart.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -17,7 +19,7 @@ HistoryPage::HistoryPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainP
   layout->addWidget(PageHeaderLabel(
       "lHistoryInfo",
       "V tomto okně vidíte offline archiv vašich odeslaných objednávek na server.  Pro online nahlížení do "
-      "informančního systému využije záložku \"Online - Doklady\", kde si můžete zobrazit opis dokladů v PDF.",
+      "informačního systému využijte záložku \"Online - Doklady\", kde si můžete zobrazit opis dokladů v PDF.",
       this));
   auto* buttons = new QHBoxLayout;
   QPushButton* load = PageButton("butHistoryLoadCurrent", "Načíst vybranou", this);
@@ -38,16 +40,27 @@ HistoryPage::HistoryPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainP
 
   xgHistory_ = new DataGrid(this);
   xgHistory_->setObjectName("xgHistory");
+  xgHistory_->setAccessibleName("Odeslané objednávky");
   xgHistory_->setupGrid(dm_.vtHistory, DataGrid::Mode::ReadOnly);
   xgHistory_->buildGridColumns();
-  layout->addWidget(xgHistory_, 1);
+  // Beside the orders, their value month by month.
+  chHistoryMonths_ = BarChart::besideGrid(*layout, *xgHistory_, "chHistoryMonths",
+                                          "Hodnota odeslaných objednávek za posledních 12 měsíců (EUR)", UiColor::Navy);
+  refreshChart();
 
   connect(load, &QPushButton::clicked, this, &HistoryPage::butHistoryLoadCurrentClick);
   connect(document, &QPushButton::clicked, this, &HistoryPage::butHistoryDocumentClick);
   connect(xgHistory_, &DataGrid::rowActivated, this, &HistoryPage::butHistoryLoadCurrentClick);
 }
 
-void HistoryPage::Activate() { xgHistory_->setFocus(); }
+void HistoryPage::Activate() {
+  xgHistory_->setFocus();
+  refreshChart();
+}
+
+void HistoryPage::RefreshForm() { refreshChart(); }
+
+void HistoryPage::refreshChart() { chHistoryMonths_->setBars(MonthlyOrderValues(dm_.vtHistory, DateTime::today())); }
 
 void HistoryPage::butHistoryLoadCurrentClick() { LoadSavedOrder(dm_, main_, *xgHistory_, SavedOrderKind::Sent); }
 

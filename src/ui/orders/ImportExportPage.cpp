@@ -308,13 +308,17 @@ QString ImportExportPage::SelectFile(bool save, bool csv, QLineEdit* edit, const
     dialog.setNameFilters({"Soubory CSV (*.CSV *.TXT *.csv *.txt)", "Všechny soubory (*)"});
   }
   if (csv) dialog.selectNameFilter(dialog.nameFilters().first());
-  QString folder = startFolder;
+  // The folder the customer last chose a file in, else the one the settings
+  // name, else the customer's documents (never the program's own folder).
+  QString folder = lastFolder_;
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = startFolder;
   if (folder.isEmpty() || !QDir(folder).exists())
     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   dialog.setDirectory(folder);
   if (!name.isEmpty()) dialog.selectFile(QFileInfo(name).fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   QString chosen = dialog.selectedFiles().first();
+  lastFolder_ = QFileInfo(chosen).absolutePath();
   if (save) {
     const QString extension = csv ? ".csv" : ".txt";
     if (QString("." + QFileInfo(chosen).suffix()).compare(extension, Qt::CaseInsensitive) != 0) chosen += extension;
@@ -323,30 +327,24 @@ QString ImportExportPage::SelectFile(bool save, bool csv, QLineEdit* edit, const
 }
 
 void ImportExportPage::butSelectImportFileClick() {
-  const QString name = eImportFileName_->text().trimmed();
-  const QString folder = name.isEmpty() ? settings().ImportPath()
-                                        : QFileInfo(name).absolutePath();
-  const QString chosen = SelectFile(false, SelectedValue(coImportType_) == ImportTypeCSV, eImportFileName_, folder);
+  const QString chosen =
+      SelectFile(false, SelectedValue(coImportType_) == ImportTypeCSV, eImportFileName_, settings().ImportPath());
   if (chosen.isEmpty()) return;
   eImportFileName_->setText(chosen);
   butImportFile_->setFocus();
 }
 
 void ImportExportPage::butSelectExportFileClick() {
-  const QString name = order_.fileName->text().trimmed();
-  const QString folder = name.isEmpty() ? settings().ExportPath()
-                                        : QFileInfo(name).absolutePath();
   const QString chosen =
-      SelectFile(true, SelectedValue(order_.type) == ExportTypeOrderCSV, order_.fileName, folder);
+      SelectFile(true, SelectedValue(order_.type) == ExportTypeOrderCSV, order_.fileName, settings().ExportPath());
   if (chosen.isEmpty()) return;
   order_.fileName->setText(chosen);
   order_.run->setFocus();
 }
 
 void ImportExportPage::butSelectExportFileDBClick() {
-  const QString name = database_.fileName->text().trimmed();
   const QString chosen = SelectFile(true, SelectedValue(database_.type) == ExportTypeDatabaseCSV, database_.fileName,
-                                    name.isEmpty() ? QString() : QFileInfo(name).absolutePath());
+                                    settings().ExportPath());
   if (chosen.isEmpty()) return;
   database_.fileName->setText(chosen);
   database_.run->setFocus();

@@ -40,7 +40,9 @@ private:
   void FillLists();
   // The settings page: "Pamatovat nastavení" and the default folders (as typed).
   const SettingsPage& settings() const;
-  // The file dialog: open (import) or save (export); an empty result when cancelled.
+  // The file dialog: open (import) or save (export); an empty result when
+  // cancelled. It starts where the last file was chosen, else in
+  // `startFolder`, else in the customer's documents.
   QString SelectFile(bool save, bool csv, QLineEdit* edit, const QString& startFolder);
   void butSelectImportFileClick();
   void butSelectExportFileClick();
@@ -76,6 +78,7 @@ private:
   ExportControls order_;
   QGroupBox* grExportDatabase_ = nullptr;
   ExportControls database_;
+  QString lastFolder_;  // where the customer last chose a file, this session
 };
 
 } // namespace tonvel

@@ -58,6 +58,7 @@ MergePreviewWindow::MergePreviewWindow(const TMergePreview& preview, Kind kind, 
 
   xgPreview_ = new QTableWidget(this);
   xgPreview_->setObjectName("xgPreview");
+  xgPreview_->setAccessibleName("Náhled sloučení s košíkem");
   xgPreview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   xgPreview_->setSelectionBehavior(QAbstractItemView::SelectRows);
   xgPreview_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -254,7 +254,7 @@ void SaveOrderWindow::buildSummary(QWidget* panel) {
 }
 
 void SaveOrderWindow::buildBenefit(QWidget* panel) {
-  QGroupBox* box = ValueGroup("Pimkovy body", "gbBenefit", panel,
+  QGroupBox* box = ValueGroup("Prémiové body", "gbBenefit", panel,
                               {{"Celkem šlo získat bodů: ", "lBodyMax", &lBodyMax},
                                {"Celkem získáno bodů: ", "lBodyCelkem", &lBodyCelkem},
                                {"Tato objednávka: ", "lBodyOrder", &lBodyOrder}});
@@ -339,7 +339,11 @@ int SaveOrderWindow::showModal(const char* caption, bool asOrder) {
 
 void SaveOrderWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  FormShow();
+  // After a question (the packaging one) the keyboard is here, whatever the
+  // window manager made active.
+  activateWindow();
 }
 
 void SaveOrderWindow::FormShow() {

@@ -3,6 +3,7 @@
 // green header text and a button that shows its whole caption.
 
 #include "ui/UiText.h"
+#include "ui/widgets/TextLook.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,9 +14,7 @@ inline QLabel* PageHeaderLabel(const char* name, const QString& text, QWidget* p
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setWordWrap(true);
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, UiColor::Green);
-  label->setPalette(p);
+  SetTextColor(label, UiColor::Green);
   return label;
 }
 
@@ -23,14 +22,7 @@ inline QPushButton* PageButton(const QString& name, const QString& caption, QWid
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setMinimumWidth(button->sizeHint().width() + 16);
-  if (red) {
-    QPalette p = button->palette();
-    p.setColor(QPalette::ButtonText, UiColor::Red);
-    button->setPalette(p);
-    QFont f = button->font();
-    f.setBold(true);
-    button->setFont(f);
-  }
+  if (red) SetTextLook(button, UiColor::Red, true);
   return button;
 }
 

@@ -3,6 +3,8 @@
 #include "ui/widgets/StatusImages.h"
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -60,6 +62,7 @@ public:
     if (text.isEmpty()) return;
     QFont font = option.font;
     font.setBold(style.bold);
+    font.setItalic(style.italic);
     const QFontMetrics metrics(font);
     const QRect area = option.rect.adjusted(CellMargin, 0, -CellMargin, 0);
     const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::AlignVCenter;
@@ -89,6 +92,9 @@ struct DataGrid::Private {
   std::vector<int> textWidths;
   bool followingView = false;  // the grid moves because the view moved
   bool applyingWidths = false;
+  bool customColumns = false;  // the customer may arrange the columns
+  bool customWidths = false;   // ... and dragged or restored their widths
+  bool fitsTexts = true;       // small grids fit their columns to their texts
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), d_(std::make_unique<Private>()) {
@@ -113,6 +119,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), d_(std::make_unique<Pr
     const int max = d_->model->columnMaxWidthChars(column) * digit;
     if (min > 0 && size < min) horizontalHeader()->resizeSection(column, min);
     else if (max > 0 && size > max) horizontalHeader()->resizeSection(column, max);
+    else if (d_->customColumns && size > 0 && !horizontalHeader()->isSectionHidden(column)) {
+      d_->customWidths = true;
+      emit columnLayoutChanged();
+    }
   });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit rowActivated(index.row());
@@ -154,8 +164,13 @@ void DataGrid::followView(int row) {
   } else {
     const int column = std::clamp(currentIndex().column(), 0, std::max(d_->model->columnCount() - 1, 0));
     const QModelIndex index = d_->model->index(row, column);
+    // A row the program moved to (a search) is shown with rows after it,
+    // the next matches; the user's own moves scroll as usual.
+    const bool jumped = currentIndex().row() != row;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    const QRect shown = visualRect(index);
+    const bool nearBottom = shown.bottom() > viewport()->height() * 2 / 3 || shown.top() < 0;
+    scrollTo(index, jumped && nearBottom ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
   }
   d_->followingView = false;
   viewport()->update();
@@ -180,6 +195,85 @@ void DataGrid::addImageColumn(const std::string& fieldName, const std::string& t
 }
 
 int DataGrid::currentRow() const { return d_->model ? d_->model->currentRow() : -1; }
+
+void DataGrid::setColumnShown(int column, bool shown) {
+  // Showing a column again resizes it: that is no width the customer chose.
+  d_->applyingWidths = true;
+  setColumnHidden(column, !shown);
+  d_->applyingWidths = false;
+  stretchColumns();
+}
+
+void DataGrid::setFitsTexts(bool on) {
+  d_->fitsTexts = on;
+  d_->textWidths.clear();
+  stretchColumns();
+}
+
+void DataGrid::allowCustomColumns() {
+  if (d_->customColumns) return;
+  d_->customColumns = true;
+  QHeaderView* header = horizontalHeader();
+  header->setSectionsMovable(true);
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header, &QHeaderView::customContextMenuRequested, this, &DataGrid::columnMenu);
+  connect(header, &QHeaderView::sectionMoved, this, [this] { emit columnLayoutChanged(); });
+}
+
+void DataGrid::columnMenu(const QPoint& at) {
+  if (!d_->model) return;
+  QMenu menu(this);
+  menu.setObjectName("mnuColumns");
+  for (int c = 0; c < d_->model->columnCount(); ++c) {
+    const QString title = d_->model->headerData(c, Qt::Horizontal).toString();
+    QAction* show = menu.addAction(title.isEmpty() ? QString::fromStdString(d_->model->fieldName(c)) : title);
+    show->setCheckable(true);
+    show->setChecked(!isColumnHidden(c));
+    connect(show, &QAction::toggled, this, [this, c](bool on) {
+      setColumnShown(c, on);
+      emit columnLayoutChanged();
+    });
+  }
+  menu.addSeparator();
+  QAction* reset = menu.addAction("Obnovit výchozí sloupce");
+  reset->setObjectName("actResetColumns");
+  connect(reset, &QAction::triggered, this, &DataGrid::resetColumns);
+  menu.exec(horizontalHeader()->mapToGlobal(at));
+}
+
+QString DataGrid::columnLayout() const {
+  QHeaderView* header = horizontalHeader();
+  bool changed = d_->customWidths;
+  for (int c = 0; c < header->count() && !changed; ++c)
+    changed = header->visualIndex(c) != c || header->isSectionHidden(c);
+  return changed ? QString::fromLatin1(header->saveState().toBase64()) : QString();
+}
+
+void DataGrid::restoreColumnLayout(const QString& layout) {
+  if (layout.isEmpty() || !d_->model) return;
+  QHeaderView* header = horizontalHeader();
+  const QByteArray before = header->saveState();
+  d_->applyingWidths = true;
+  const bool restored = header->restoreState(QByteArray::fromBase64(layout.toLatin1())) &&
+                        header->count() == d_->model->columnCount();
+  if (!restored) header->restoreState(before);
+  d_->applyingWidths = false;
+  d_->customWidths = restored;
+}
+
+void DataGrid::resetColumns() {
+  if (!d_->model) return;
+  QHeaderView* header = horizontalHeader();
+  d_->applyingWidths = true;
+  for (int c = 0; c < header->count(); ++c) {
+    header->moveSection(header->visualIndex(c), c);
+    header->setSectionHidden(c, false);
+  }
+  d_->applyingWidths = false;
+  d_->customWidths = false;
+  applyColumnWidths();
+  emit columnLayoutChanged();
+}
 
 void DataGrid::applyColumnWidths() {
   if (!d_->model) return;
@@ -225,6 +319,7 @@ void DataGrid::measureRows(int first, int last) {
 
 // Larger grids' later rows may hold longer texts than the first ones.
 bool DataGrid::measured() const {
+  if (!d_->fitsTexts) return false;
   const int rows = d_->model->rowCount();
   return rows <= MeasuredRows && rows * d_->model->columnCount() <= MeasuredCells;
 }
@@ -258,12 +353,15 @@ void DataGrid::rowsAltered(int first, int last, bool removed) {
 // Column fitting: when the columns are narrower than the grid, the text
 // columns share the rest in proportion to their widths; when they are wider,
 // the widest text columns give up width first, none below two thirds of its
-// width, its caption or its minimum (codes stay whole), so the prices at the
-// right stay in view where the screen allows. In grids of a few rows, whose
-// texts are all known, columns first give up what their texts do not use,
-// down to their captions. Picture columns keep theirs.
+// width while that is enough, never below its caption or its minimum
+// (codes stay whole), so the prices at the right stay in view where the
+// screen allows. In grids of a few rows, whose texts are all known, columns
+// first give up what their texts do not use, down to their captions.
+// Picture columns and hidden ones keep theirs; the customer's own widths
+// are never changed.
 void DataGrid::stretchColumns() {
   if (!d_->model || static_cast<int>(d_->baseWidths.size()) != d_->model->columnCount()) return;
+  if (d_->customWidths) return;  // the customer's own widths hold
   const int count = d_->model->columnCount();
   const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   const QFontMetrics header = horizontalHeader()->fontMetrics();
@@ -272,6 +370,11 @@ void DataGrid::stretchColumns() {
   int total = 0, stretchable = 0, widest = 0;
   for (int c = 0; c < count; ++c) {
     const size_t i = static_cast<size_t>(c);
+    if (isColumnHidden(c)) {
+      // A hidden column takes no room from the others.
+      bases[i] = floors[i] = hardFloors[i] = 0;
+      continue;
+    }
     total += bases[i];
     if (d_->model->isImageColumn(c)) continue;
     stretchable += bases[i];
@@ -301,6 +404,12 @@ void DataGrid::stretchColumns() {
       if (least <= room) floors.swap(used);  // nothing shown needs cutting short
       else bases.swap(used);                 // texts get cut short: unused width goes first
     }
+    // Where two thirds of every text column still do not fit, they give up
+    // more, down to their captions: the prices at the right are what the
+    // customer must see.
+    int floorTotal = 0;
+    for (int c = 0; c < count; ++c) floorTotal += capped(c, 0);
+    if (floorTotal > room) floors = hardFloors;
     // The narrowest common cap on the text columns that takes away enough:
     // the largest whose total fits, or 0 when none does.
     int lo = 0, hi = widest;
@@ -316,6 +425,7 @@ void DataGrid::stretchColumns() {
   d_->applyingWidths = true;
   for (int c = 0; c < count; ++c) {
     const size_t i = static_cast<size_t>(c);
+    if (isColumnHidden(c)) continue;
     int width = capped(c, cap);
     if (spare > 0 && stretchable > 0 && !d_->model->isImageColumn(c))
       width = bases[i] + static_cast<int>(static_cast<int64_t>(spare) * bases[i] / stretchable);
@@ -329,6 +439,15 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
   emit keyPressed(event, &handled);
   if (handled) {
     event->accept();
+    return;
+  }
+  // Enter opens the row as a double click does, where the window listens;
+  // elsewhere it goes on to the window (a dialog's default button).
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid() &&
+      isSignalConnected(QMetaMethod::fromSignal(&DataGrid::rowActivated))) {
+    event->accept();
+    emit rowActivated(currentIndex().row());
     return;
   }
   QTableView::keyPressEvent(event);

@@ -42,11 +42,31 @@ public:
   // The view's current row follows the grid and the grid follows the view.
   int currentRow() const;
 
+  // Lets the customer arrange the columns: drag their widths and order, and
+  // hide or show them, or restore the default ("Obnovit výchozí sloupce"),
+  // from the header's context menu. Widths the customer dragged are kept
+  // as they are instead of being fitted to the grid.
+  void allowCustomColumns();
+  // The arrangement as text to keep (empty: the default) and back; a text
+  // that does not fit the grid's columns is ignored.
+  QString columnLayout() const;
+  void restoreColumnLayout(const QString& layout);
+  void resetColumns();
+  // Hides or shows a column for the program (not the customer's choice) and
+  // fits the shown columns to the grid's width again.
+  void setColumnShown(int column, bool shown);
+  // Off: the columns keep their layout widths however few rows there are
+  // (a filter changes the rows, not the widths). On by default.
+  void setFitsTexts(bool on);
+
 signals:
   // A key pressed in the grid, before the grid handles it; set *handled to
   // stop the grid's own handling.
   void keyPressed(QKeyEvent* event, bool* handled);
-  void rowActivated(int row);  // double click
+  // A double click, or Enter that the window left to the grid.
+  void rowActivated(int row);
+  // The customer changed the columns' arrangement.
+  void columnLayoutChanged();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -62,6 +82,7 @@ private:
   const std::vector<int>& contentWidths();
   void measureRows(int first, int last);
   void rowsAltered(int first, int last, bool removed);
+  void columnMenu(const QPoint& at);
   // Puts the grid's current cell on the view's row (-1: none).
   void followView(int row);
 };

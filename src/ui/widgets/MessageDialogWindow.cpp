@@ -59,7 +59,7 @@ MessageDialogWindow::MessageDialogWindow(const DialogMessage& message, QWidget* 
     : QDialog(parent), message_(message) {
   setWindowTitle(qs(message.caption));
   setObjectName("MessageDialog");
-  const bool yesNo = message.buttons == DialogButtons::YesNo;
+  const bool yesNo = message.buttons != DialogButtons::Ok;
 
   // The message itself, on the content background.
   auto* contentArea = new QWidget(this);
@@ -120,7 +120,7 @@ MessageDialogWindow::MessageDialogWindow(const DialogMessage& message, QWidget* 
   if (yesNo) {
     butYes = addButton("Ano", "butYes", DialogResultYes);
     butNo = addButton("Ne", "butNo", DialogResultNo);
-    defaultButton = butYes;
+    defaultButton = message.buttons == DialogButtons::YesNoDefaultNo ? butNo : butYes;
   } else {
     butOk = addButton("OK", "butOk", DialogResultOk);
     defaultButton = butOk;
@@ -175,7 +175,7 @@ QString MessageDialogWindow::messageText() const {
 }
 
 void MessageDialogWindow::reject() {
-  done(message_.buttons == DialogButtons::YesNo ? DialogResultNo : DialogResultOk);
+  done(message_.buttons == DialogButtons::Ok ? DialogResultOk : DialogResultNo);
 }
 
 void MessageDialogWindow::keyPressEvent(QKeyEvent* event) {

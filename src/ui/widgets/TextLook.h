@@ -7,7 +7,8 @@ class QWidget;
 
 namespace tonvel {
 
-// An invalid colour gives the application's window text colour.
+// An invalid colour gives the application's window text colour. Disabled
+// widgets keep the style's disabled colour.
 void SetTextColor(QWidget* widget, const QColor& color);
 void SetTextLook(QWidget* widget, const QColor& color, bool bold);
 

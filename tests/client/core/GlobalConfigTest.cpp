@@ -20,6 +20,7 @@ TEST_F(GlobalConfigTest, JsonMembersFollowDeclarationOrderAndNamingRule) {
   c.fCDo = 1234;
   c.fUsername = "Jiří Dvořák";
   c.fExportUTF8 = true;
+  c.fGridLayouts["1234/xgProduct"] = "AAAA/wAAAAEAAAAD";
   auto j = nlohmann::ordered_json::parse(c.toJson());
   std::vector<std::string> names;
   for (auto it = j.begin(); it != j.end(); ++it) names.push_back(it.key());
@@ -33,6 +34,7 @@ TEST_F(GlobalConfigTest, JsonMembersFollowDeclarationOrderAndNamingRule) {
   EXPECT_EQ(j["exportUTF8"], true);
   auto back = TpGlobalConfig::fromJson(c.toJson());
   EXPECT_EQ(back->fUsername, "Jiří Dvořák");
+  EXPECT_EQ(back->fGridLayouts, c.fGridLayouts) << "the customer's column layouts are kept";
   EXPECT_EQ(back->toJson(), c.toJson());
 }
 

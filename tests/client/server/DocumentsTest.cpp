@@ -232,7 +232,9 @@ TEST_F(DocumentsTest, NoAssociatedApplicationKeepsTheCopy) {
   const auto m = dialogs->last();
   EXPECT_EQ(m.kind, DialogKind::Error);
   EXPECT_EQ(m.instruction, "Dokument nelze zobrazit!");
-  EXPECT_EQ(m.content, "Otevření asociované aplikace se nezdařilo.");
+  // Where the copy was saved, to open it by hand.
+  EXPECT_EQ(m.content, "Otevření asociované aplikace se nezdařilo. Soubor je uložen zde: " +
+                           launcher->opened().back());
   EXPECT_EQ(m.detail, "Ve vašem počítači není pravděpodobně nainstalován správný prohlížeč.");
   EXPECT_EQ(m.footerLine, "Reakce na událost: Otevření dokumentu");
   EXPECT_TRUE(fs::exists(copies() / "Objednavka.pdf"));

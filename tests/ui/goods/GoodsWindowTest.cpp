@@ -1,7 +1,8 @@
 // The goods window against the demo server, opened with Insert from the
 // cart as a user does: searching by code, name and bar code, entering a
 // quantity under the cell, the filter panel, Esc on the pages, the search
-// warnings, and bar codes scanned into the window and the cart page.
+// warnings, and bar codes: typed into the window they ask for the
+// quantity, scanned into the cart page's scanner entry they add a piece.
 #include "client/DemoServerFixture.h"
 #include "ui/goods/FilterWindow.h"
 #include "ui/goods/GoodsWindow.h"
@@ -14,10 +15,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <set>
@@ -119,7 +123,7 @@ TEST_F(GoodsWindowTest, OpensOnTheProductPageWithTheCustomerAndTotals) {
     EXPECT_EQ(label(&goods, "lOrderItems"), "0 položek");
     EXPECT_EQ(label(&goods, "lOrderTotal"), MoneyText(Currency()));
     settle();
-    EXPECT_EQ(label(&goods, "lItemCount"), QString::number(dm->vtProduct.RecordCount()) + " záznamů");
+    EXPECT_EQ(label(&goods, "lItemCount"), RecordsText(dm->vtProduct.RecordCount()));
     EXPECT_EQ(label(&goods, "lZbozi"), Q(current("Naz")));
     EXPECT_EQ(label(&goods, "lBarcode"), "EAN " + Q(current("EAN")));
     EXPECT_TRUE(goods.focusWidget() == goods.productGrid());
@@ -187,7 +191,7 @@ TEST_F(GoodsWindowTest, EnterOpensTheItemDialogUnderTheCellAndTheQuantityEntersT
     });
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_GE(cartQuantity(cis), 4);
-    EXPECT_EQ(label(&goods, "lOrderItems"), "1 položek");
+    EXPECT_EQ(label(&goods, "lOrderItems"), "1 položka");
     EXPECT_NE(label(&goods, "lZadanoKc"), before);
     EXPECT_EQ(label(&goods, "lOrderTotal"), MoneyText(dm->Totals.FinalTotalAvail));
     EXPECT_EQ(label(&goods, "lZadanoKc"), MoneyText(dm->Totals.FinalTotal));
@@ -325,28 +329,160 @@ TEST_F(GoodsWindowTest, EscReturnsToTheProductPageThenCloses) {
   }
 }
 
-TEST_F(GoodsWindowTest, TwentyQuickScansAddEveryCode) {
+// The header's context menu, once it pops up: `pick` gets it.
+void WhenColumnMenu(const std::function<void(QMenu*)>& pick) {
+  QTimer::singleShot(50, [pick] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no column menu";
+    pick(menu);
+    menu->close();
+  });
+}
+
+QAction* MenuAction(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+TEST_F(GoodsWindowTest, PricesAreInViewAt1280AndTheCustomerArrangesTheColumns) {
+  inGoodsWindow([&](GoodsWindow& goods) {
+    goods.setWindowState(Qt::WindowNoState);
+    goods.resize(1280, 800);
+    settle();
+    DataGrid* grid = goods.productGrid();
+    MemTableModel* model = grid->tableModel();
+    for (const char* field : {"Cena", "Cena1", "Cena2", "DPH", "Body"}) {
+      const int c = model->columnOf(field);
+      ASSERT_GE(c, 0) << field;
+      if (grid->isColumnHidden(c)) continue;
+      EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width())
+          << field << " is cut off at 1280 px";
+      EXPECT_GE(grid->columnViewportPosition(c), 0) << field;
+    }
+
+    // Hidden from the header's menu: kept for this customer in the settings.
+    const int naz = model->columnOf("Naz");
+    const QString title = model->headerData(naz, Qt::Horizontal).toString();
+    WhenColumnMenu([&](QMenu* menu) {
+      QAction* column = MenuAction(menu, title);
+      ASSERT_NE(column, nullptr);
+      column->trigger();
+    });
+    emit grid->horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(grid->isColumnHidden(naz));
+    const std::string key = std::to_string(dm->Session.CDo) + "/xgProduct";
+    EXPECT_EQ(dm->GlobalConfig->fGridLayouts.count(key), 1u);
+
+    // "Obnovit výchozí sloupce": everything back, nothing kept.
+    WhenColumnMenu([&](QMenu* menu) {
+      QAction* reset = MenuAction(menu, "Obnovit výchozí sloupce");
+      ASSERT_NE(reset, nullptr);
+      reset->trigger();
+    });
+    emit grid->horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_FALSE(grid->isColumnHidden(naz));
+    EXPECT_EQ(dm->GlobalConfig->fGridLayouts.count(key), 0u);
+  });
+}
+
+TEST_F(GoodsWindowTest, ADraggedColumnWidthComesBackForTheSameCustomer) {
+  int width = 0;
+  inGoodsWindow([&](GoodsWindow& goods) {
+    DataGrid* grid = goods.productGrid();
+    const int naz = grid->tableModel()->columnOf("Naz");
+    width = grid->columnWidth(naz) - 40;
+    grid->horizontalHeader()->resizeSection(naz, width);  // as a drag of the header's edge ends
+  });
+  inGoodsWindow([&](GoodsWindow& goods) {
+    DataGrid* grid = goods.productGrid();
+    EXPECT_EQ(grid->columnWidth(grid->tableModel()->columnOf("Naz")), width) << "the customer's width holds";
+  });
+}
+
+TEST_F(GoodsWindowTest, TwentyQuickScansIntoTheScannerEntryAddEveryCode) {
   auto codes = pieceCodes(19);
   ASSERT_EQ(codes.size(), 19u);
   codes.push_back(codes.front());  // scanned twice: one more piece
-  inGoodsWindow([&](GoodsWindow& goods) {
-    goods.productGrid()->setFocus();
-    for (const auto& [ean, cis] : codes) {
-      type(&goods, Q(ean));
-      key(&goods, Qt::Key_Return);
-      EXPECT_EQ(goods.focusWidget(), in<QLineEdit>(&goods, "eSearchZbo")) << "ready for the next scan";
-      EXPECT_TRUE(in<QLineEdit>(&goods, "eSearchZbo")->text().isEmpty());
-    }
-    EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
-    EXPECT_EQ(label(&goods, "lOrderItems"), "19 položek");
-    EXPECT_TRUE(label(&goods, "lScanInfo").startsWith("Přidáno do košíku: ")) << label(&goods, "lScanInfo").toStdString();
-    EXPECT_EQ(textColor(in<QLabel>(&goods, "lScanInfo")), UiColor::Green);
-  });
+  auto* scan = Child<QLineEdit>(&window->cartPage(), "eScanCode");
+  for (const auto& [ean, cis] : codes) {
+    window->cartPage().grid()->setFocus();
+    type(window.get(), Q(ean));
+    key(window.get(), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), scan) << "ready for the next scan";
+    EXPECT_TRUE(scan->text().isEmpty());
+  }
+  EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
   std::map<int32_t, int32_t> expected;
   for (const auto& [ean, cis] : codes) ++expected[cis];
   for (const auto& [cis, pieces] : expected) EXPECT_EQ(cartQuantity(cis), pieces) << cis;
   EXPECT_EQ(dm->vtProductOrder.RecordCount(), 19);
+  EXPECT_EQ(Child<QLabel>(window.get(), "spOrderItems")->text(), "19 položek");
   EXPECT_TRUE(Child<QLabel>(window.get(), "spStatusText")->text().startsWith("Přidáno do košíku: "));
+}
+
+TEST_F(GoodsWindowTest, BarCodeTypedQuicklyInTheGoodsWindowAsksForTheQuantity) {
+  const auto [ean, cis] = pieceCodes(1).front();
+  inGoodsWindow([&](GoodsWindow& goods) {
+    key(&goods, Qt::Key_Z, Qt::AltModifier);
+    ASSERT_EQ(in<QComboBox>(&goods, "coSort")->currentText(), "EAN");
+    goods.productGrid()->setFocus();
+    // At a scanner's speed, from the grid: every digit reaches the search.
+    type(&goods, Q(ean));
+    EXPECT_EQ(in<QLineEdit>(&goods, "eSearchZbo")->text(), Q(ean));
+    QString asked;
+    WhenModal([&](QWidget* dialog) {
+      asked = dialog->objectName();
+      auto* quantity = Child<QLineEdit>(dialog, "neMnozstvi");
+      quantity->selectAll();
+      QTest::keyClicks(quantity, "3");
+      QTest::keyClick(quantity, Qt::Key_Return);
+    });
+    key(&goods, Qt::Key_Return);
+    EXPECT_EQ(asked, "EditItemForm") << "a typed bar code opens the item dialog";
+  });
+  EXPECT_EQ(cartQuantity(cis), 3) << "the quantity the customer typed, not one piece";
+  EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
+}
+
+TEST_F(GoodsWindowTest, EveryLetterTypedOnTheGridReachesTheSearch) {
+  inGoodsWindow([&](GoodsWindow& goods) {
+    auto* search = in<QLineEdit>(&goods, "eSearchZbo");
+    for (const char* text : {"FARBA", "FASA", "ZINOL"}) {
+      goods.productGrid()->setFocus();
+      type(&goods, text);
+      EXPECT_EQ(search->text(), text);
+    }
+  });
+}
+
+TEST_F(GoodsWindowTest, AChangedSortKeySearchesTheTypedTextAgain) {
+  inGoodsWindow([&](GoodsWindow& goods) {
+    auto* sort = in<QComboBox>(&goods, "coSort");
+    ASSERT_EQ(sort->currentText(), "Název");
+    dm->vtProduct.Last();
+    const std::string code = current("Zkr1");
+    const std::string name = current("Naz");
+    auto* search = in<QLineEdit>(&goods, "eSearchZbo");
+    search->setFocus();
+    search->setText(Q(code));
+    // Under the name the code finds some other product; under Zkratka 1 its own.
+    while (sort->currentText() != "Zkratka 1") key(&goods, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(current("Zkr1"), code);
+    EXPECT_EQ(current("Naz"), name);
+  });
+}
+
+TEST_F(GoodsWindowTest, QuickFillAsksFirstAndNoLeavesTheCartAlone) {
+  inGoodsWindow([&](GoodsWindow& goods) {
+    goods.productGrid()->setFocus();
+    dialogs->queueAnswer(DialogResultNo);
+    key(&goods, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(dialogs->count(), 1u);
+    EXPECT_EQ(dialogs->last().buttons, DialogButtons::YesNoDefaultNo);
+    EXPECT_EQ(dm->vtProductOrder.RecordCount(), 0);
+    EXPECT_EQ(in<QLineEdit>(&goods, "eSearchZbo")->text(), "") << "the key typed nothing";
+  });
 }
 
 TEST_F(GoodsWindowTest, UnknownScannedCodeChangesNothingAndSaysSo) {
@@ -354,17 +490,6 @@ TEST_F(GoodsWindowTest, UnknownScannedCodeChangesNothingAndSaysSo) {
   ASSERT_FALSE(dm->vtBarcode.FindKey({Variant(unknown)}));
   const std::string known = pieceCodes(1).front().first;
   const int32_t knownCis = pieceCodes(1).front().second;
-  inGoodsWindow([&](GoodsWindow& goods) {
-    goods.productGrid()->setFocus();
-    type(&goods, Q(unknown));
-    key(&goods, Qt::Key_Return);
-    EXPECT_EQ(dm->vtProductOrder.RecordCount(), 0);
-    EXPECT_EQ(label(&goods, "lOrderItems"), "0 položek");
-    EXPECT_TRUE(label(&goods, "lScanInfo").contains("nebyl nalezen")) << label(&goods, "lScanInfo").toStdString();
-    EXPECT_EQ(textColor(in<QLabel>(&goods, "lScanInfo")), UiColor::Red);
-    EXPECT_EQ(dialogs->count(), 0u) << "no dialog stops the next scan";
-  });
-
   // The cart page: digits typed on the cart grid go to the scan field.
   auto* scan = Child<QLineEdit>(&window->cartPage(), "eScanCode");
   auto* status = Child<QLabel>(window.get(), "spStatusText");
@@ -384,6 +509,7 @@ TEST_F(GoodsWindowTest, UnknownScannedCodeChangesNothingAndSaysSo) {
     EXPECT_TRUE(scan->text().isEmpty());
   }
   EXPECT_EQ(cartQuantity(knownCis), 1);
+  EXPECT_EQ(dialogs->count(), 0u) << "no dialog stops the next scan";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // typing, fulltext, paging) and logging in for the customer picked, all
 // driven through the controls a user sees.
 #include "client/DemoServerFixture.h"
+#include "client/core/ClientApplication.h"
 #include "ui/login/LoginWindow.h"
 #include "ui/UiTestSupport.h"
 #include "ui/UiText.h"
@@ -176,6 +177,35 @@ TEST_F(LoginWindowTest, CustomerTypesNameAndPasswordAndTheLoginThatFollowsIsThei
     QTest::keyClick(edit("eUsername"), Qt::Key_Escape);
   });
   EXPECT_FALSE(again) << "Esc cancels";
+}
+
+TEST_F(LoginWindowTest, EnterInAFilledPasswordLogsIn) {
+  const bool accepted = checkLogin([&] {
+    QTest::keyClicks(edit("eUsername"), "demo");
+    QTest::keyClick(edit("eUsername"), Qt::Key_Return);
+    ASSERT_TRUE(edit("ePassword")->hasFocus());
+    QTest::keyClicks(edit("ePassword"), "demo");
+    QTest::keyClick(edit("ePassword"), Qt::Key_Return);
+  });
+  EXPECT_TRUE(accepted) << "Enter in the password is the login button";
+  EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
+  EXPECT_EQ(dm->LoginParams.Username, "demo");
+  EXPECT_EQ(dm->LoginParams.Password, "demo");
+}
+
+TEST_F(LoginWindowTest, AfterALogoutThePasswordFromTheEnvironmentIsOfferedAgain) {
+  setenv("TONVEL_PASSWORD", "demo", 1);
+  EXPECT_EQ(ProcessCommandLine(*dm, CommandLine(std::vector<std::string>{"Username=demo"})), -1);
+  EXPECT_EQ(std::getenv("TONVEL_PASSWORD"), nullptr) << "read once, then gone";
+  ASSERT_TRUE(dm->ProcessLogin()) << lastDialogText();
+  dm->ResetUserLogin();
+  dialogs->clear();
+  const bool accepted = checkLogin([&] {
+    EXPECT_EQ(edit("eUsername")->text(), "demo");
+    EXPECT_EQ(edit("ePassword")->text(), "demo") << "the password the program was started with";
+    QTest::keyClick(edit("ePassword"), Qt::Key_Return);
+  });
+  EXPECT_TRUE(accepted);
 }
 
 TEST_F(LoginWindowTest, EmptyNameOrPasswordIsRefusedWithTheWarningAndTheFocusOnWhatIsMissing) {

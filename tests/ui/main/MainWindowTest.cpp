@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, CartLinesShowWithTheirColoursAndTotals) {
   DataGrid* grid = cart<DataGrid>("xgOrder");
   MemTableModel* model = grid->tableModel();
   ASSERT_EQ(model->rowCount(), 3);
-  EXPECT_EQ(main<QLabel>("spOrderItems")->text(), "3 položek");
+  EXPECT_EQ(main<QLabel>("spOrderItems")->text(), "3 položky");
   EXPECT_EQ(main<QPushButton>("butOrderTotal")->text(), MoneyText(dm->Totals.FinalTotalAvail) + " bez DPH");
   EXPECT_EQ(text("lBasePrice"), MoneyText(dm->Totals.BaseTotalAvail) + " bez DPH");
   EXPECT_GT(dm->Totals.FinalTotalAvail, Currency());
@@ -343,6 +343,21 @@ TEST_F(MainWindowTest, ServerErrorShowsTheErrorDialog) {
   EXPECT_EQ(instruction, "Během požadavku došlo k chybě!");
   EXPECT_EQ(content, "Server buď vrátil chybu nebo vaše připojení selhalo.");
   EXPECT_TRUE(footer.startsWith("Reakce na událost: ")) << footer.toStdString();
+}
+
+TEST_F(MainWindowTest, UnreachableServerIsExplainedInCzechWithTheTechnicalTextInTheDetail) {
+  loginAsDemo();
+  server->stop();  // nothing listens on the port any more: the connection is refused
+  ScopedMessagePresenter real(std::make_shared<QtMessagePresenter>());
+  QString content, detail;
+  WhenModal([&](QWidget* dialog) {
+    content = Child<QLabel>(dialog, "lContent")->text();
+    detail = Child<QLabel>(dialog, "lDetail")->text();
+    QTest::mouseClick(Child<QPushButton>(dialog, "butOk"), Qt::LeftButton);
+  });
+  QTest::mouseClick(cart<QPushButton>("butStavy"), Qt::LeftButton);
+  EXPECT_EQ(content, "Server odmítl spojení: buď neběží, nebo je adresa serveru v záložce \"Nastavení\" chybná.");
+  EXPECT_TRUE(detail.contains("127.0.0.1")) << "the technical text stays in the detail: " << detail.toStdString();
 }
 
 TEST_F(MainWindowTest, DownloadShowsTheProgressWindowWhileItRuns) {

@@ -240,6 +240,18 @@ TEST_F(OnlinePagesTest, BalanceFillsFromTheServerWithItsTotalsAndCopies) {
 
   // Overdue invoices are coloured by how late they are, their delay in bold.
   const QStringList delays = columnTexts(grid, "Prodlení");
+  MemTableModel* model = grid->tableModel();
+  const int delayColumn = model->columnOf("Prodleni");
+  ASSERT_GE(delayColumn, 0);
+  int coloured = 0;
+  for (int row = 0; row < delays.size(); ++row) {
+    const auto style = model->index(row, delayColumn).data(MemTableModel::CellStyleRole).value<TCellStyle>();
+    const bool late = delays[row].toInt() > 0;
+    EXPECT_EQ(style.background >= 0, late) << "row " << row << " delay " << delays[row].toStdString();
+    EXPECT_EQ(style.bold, late) << "row " << row;
+    coloured += late ? 1 : 0;
+  }
+  EXPECT_EQ(coloured > 0, overdue > Currency()) << "the demo shows the balance colours";
   // A copy of the chosen invoice, and the statement of the whole balance.
   selectRow(grid, 0);
   click("butSaldoDocument");
@@ -318,6 +330,20 @@ TEST_F(OnlinePagesTest, SettingsAreKeptAcrossARestart) {
   EXPECT_TRUE(main<QLineEdit>("eServer")->text().isEmpty());
 }
 
+TEST_F(OnlinePagesTest, ServerFromTheCommandLineIsTheOneTheSettingsShowAndKeep) {
+  const std::string given = "https://127.0.0.1:1/TonvelTARVO/bin";
+  window.reset();
+  window = std::make_unique<MainWindow>(*dm, CommandLine(std::vector<std::string>{"ServerURL=" + given}));
+  window->show();
+  window->runStartSequence();
+  EXPECT_EQ(main<QLineEdit>("eServer")->text(), Q(given));
+  showPage(MainWindow::PageSettings);
+  click("butSaveSettings");
+  EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
+  EXPECT_EQ(dm->ServerURL(), given) << "saving keeps the address in use";
+  EXPECT_EQ(dm->GlobalConfig->fServerURL, given);
+}
+
 TEST_F(OnlinePagesTest, InvalidServerAddressOrCaFileIsRefusedWithAClearMessage) {
   const std::filesystem::path notPem = std::filesystem::path(temp.path()) / "not-a-certificate.txt";
   std::ofstream(notPem) << "hello\n";
@@ -387,7 +413,7 @@ TEST_F(OnlinePagesTest, CustomerPageIsHiddenWithItsGroupsClosed) {
 }
 
 // Overdue invoices are coloured by how late they are, their delay in bold;
-// other customers' documents are grey; a list without these columns is
+// other customers' documents are grey and italic; a list without these columns is
 // shown plainly.
 TEST(DocumentRowStyleTest, RowsAreColouredByTheirOverdueGroup) {
   TMemTable t;
@@ -419,6 +445,7 @@ TEST(DocumentRowStyleTest, RowsAreColouredByTheirOverdueGroup) {
     EXPECT_EQ(style.background, c.background);
     EXPECT_EQ(style.foreground, c.foreground);
     EXPECT_EQ(style.bold, c.bold);
+    EXPECT_EQ(style.italic, c.cdo != 7) << "other customers' rows are grey and italic";
   }
   TMemTable plain;
   plain.CreateField(ftInteger, "Prodleni");

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -189,6 +190,37 @@ TEST_F(SavedOrderPagesTest, DraftSavedFromTheCartLoadsBackAndIsDeleted) {
   // Nothing left: "Smazat všechny" asks nothing.
   click(main<QPushButton>("butBackupDeleteAll"));
   EXPECT_EQ(dialogs->count(), 1u);
+}
+
+TEST_F(SavedOrderPagesTest, SavingADraftSaysSoAndEnterOnTheDraftsOrArchiveLoadsTheOrder) {
+  fillCart();
+  const auto ordered = cartQuantities();
+  saveDraft("Stavba Nitra");
+  ASSERT_EQ(dm->vtProductOrder.RecordCount(), 0) << lastDialogText();
+  EXPECT_TRUE(main<QLabel>("spStatusText")->text().startsWith("Košík byl uložen jako rozpracovaná objednávka"))
+      << main<QLabel>("spStatusText")->text().toStdString();
+
+  for (const auto page : {MainWindow::PageBackup, MainWindow::PageHistory}) {
+    if (page == MainWindow::PageHistory) {
+      sendCart();
+      ASSERT_GT(dm->vtHistory.RecordCount(), 0) << lastDialogText();
+    }
+    openPage(page);
+    auto* grid = page == MainWindow::PageBackup ? main<DataGrid>("xgBackup") : main<DataGrid>("xgHistory");
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    bool previewed = false;
+    WhenModal([&](QWidget* preview) {
+      previewed = preview->objectName() == "MergePreviewWindow";
+      // Enter on the preview confirms: its default button.
+      QTest::keyClick(preview->focusWidget() ? preview->focusWidget() : preview, Qt::Key_Return);
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(previewed) << "Enter on the grid loads the order";
+    EXPECT_EQ(cartQuantities(), ordered);
+  }
 }
 
 TEST_F(SavedOrderPagesTest, LoadingIntoAFullCartAsksAndThePreviewDecidesAboutDuplicates) {
@@ -383,6 +415,33 @@ TEST_F(ImportExportTest, ImportShowsUnknownLinesAndMergesTheRestOnlyAfterConfirm
   ASSERT_FALSE(launcher->opened().empty());
   EXPECT_EQ(launcher->opened().back(), Paths().OrdersDir + "ErrorLog.txt");
   EXPECT_EQ(main<QTabWidget>("pgcMain")->currentIndex(), MainWindow::PageOrder);
+}
+
+TEST_F(ImportExportTest, FileDialogIsCzechAndStartsInTheDocumentsThenWhereTheLastFileWas) {
+  openPage(MainWindow::PageImport);
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(documents);
+  QString started, cancel;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    started = dialog->directory().absolutePath();
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->text().contains("Zrušit")) cancel = b->text();
+    dialog->reject();
+  });
+  QTest::mouseClick(main<QPushButton>("butSelectImportFile"), Qt::LeftButton);
+  EXPECT_EQ(started, QDir(documents).absolutePath()) << "not the program's folder";
+  EXPECT_FALSE(cancel.isEmpty()) << "Qt's own buttons speak Czech";
+
+  const QString file = importFile("\"1\";\"1\"\r\n");
+  chooseFile(main<QPushButton>("butSelectImportFile"), file);
+  WhenModal([&](QWidget* modal) {
+    started = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+    qobject_cast<QFileDialog*>(modal)->reject();
+  });
+  QTest::mouseClick(main<QPushButton>("butSelectExportFile"), Qt::LeftButton);
+  EXPECT_EQ(started, QFileInfo(file).absolutePath()) << "the folder used last";
 }
 
 TEST_F(ImportExportTest, CancelledPreviewChangesNothing) {

@@ -16,7 +16,7 @@ namespace tonvel {
 void ShootGoodsWindow(ShotContext& shot) {
   GoodsWindow goods(shot.dm, shot.window, &shot.window);
   goods.setWindowFlags(Qt::Window);
-  goods.resize(1280, 760);
+  goods.resize(1280, 800);
   goods.FormShow();
   goods.show();
   QCoreApplication::processEvents();

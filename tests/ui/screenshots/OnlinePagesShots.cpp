@@ -55,6 +55,7 @@ void ShootOnlinePages(ShotContext& shot) {
   pages->setCurrentIndex(MainWindow::PageSaldo);
   if (auto* refresh = window.findChild<QPushButton*>("butSaldoRefresh")) QTest::mouseClick(refresh, Qt::LeftButton);
   shot.save(window, "page-balance");
+  if (auto* chart = window.findChild<QWidget*>("chSaldoAge")) shot.save(*chart, "balance-chart");
 
   pages->setCurrentIndex(MainWindow::PageSettings);
   GroupBar& groups = static_cast<SettingsPage&>(window.page(MainWindow::PageSettings)).groups();

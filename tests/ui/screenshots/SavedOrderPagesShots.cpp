@@ -9,7 +9,10 @@
 #include "ui/main/MainWindow.h"
 #include "ui/orders/MergePreviewWindow.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
@@ -27,15 +30,41 @@ void ShootSavedOrderPages(ShotContext& shot) {
   window.ShowPage(MainWindow::PageBackup);
   shot.save(window, "page-drafts");
 
+  // Orders of the months before, for the archive's chart.
+  const Currency values[] = {Currency::fromInt(1840), Currency::fromInt(920),  Currency::fromInt(2310),
+                             Currency::fromInt(0),    Currency::fromInt(1560), Currency::fromInt(3120),
+                             Currency::fromInt(740),  Currency::fromInt(1980), Currency::fromInt(2650),
+                             Currency::fromInt(1210), Currency::fromInt(2890)};
+  const DateTime today = DateTime::today();
+  for (int month = 1; month <= 11; ++month) {
+    if (values[month - 1] == Currency()) continue;
+    dm.vtHistory.Append();
+    dm.vtHistory.FieldByName("CDo").SetAsInteger(dm.Session.CDo);
+    dm.vtHistory.FieldByName("OrderNumber").SetAsString("2026/00" + std::to_string(42 - month));
+    dm.vtHistory.FieldByName("Description").SetAsString("Objednávka " + std::to_string(month));
+    dm.vtHistory.FieldByName("Created").SetAsDateTime(today.addDays(-30.5 * month));
+    dm.vtHistory.FieldByName("OrderPrice").SetAsCurrency(values[month - 1]);
+    dm.vtHistory.Post();
+  }
   dm.LastOrderNumber = "2026/0042";
   dm.SaveOrderHistory("Rekonštrukcia fasády");
   window.ShowPage(MainWindow::PageHistory);
   shot.save(window, "page-archive");
+  if (auto* chart = window.findChild<QWidget*>("chHistoryMonths")) shot.save(*chart, "archive-chart");
 
   window.ShowPage(MainWindow::PageImport);
   if (auto* e = window.findChild<QLineEdit*>("eImportFileName")) e->setText("/home/nakup/objednavka-tonvel.csv");
   if (auto* e = window.findChild<QLineEdit*>("eExportFileName")) e->setText("/home/nakup/kosik.csv");
   shot.save(window, "page-import-export");
+  // The file dialog, in Czech, as "..." opens it.
+  QTimer::singleShot(300, [&shot] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      dialog->resize(900, 520);
+      shot.save(*dialog, "import-file-dialog");
+      dialog->close();
+    }
+  });
+  if (auto* browse = window.findChild<QPushButton*>("butSelectImportFile")) browse->click();
 
   // The archived order as if one product had left the offer and another
   // had cost a euro less when it was ordered.

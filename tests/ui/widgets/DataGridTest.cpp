@@ -102,8 +102,8 @@ TEST_F(GridFixture, ColumnWidthsAreDigitWidthsWithMinimumsAndPictureColumnsFixed
 
 // A grid of many rows (whose texts it does not measure) a little narrower
 // than its columns fits them by narrowing the widest text column first; a far
-// narrower one narrows each text column only to two thirds of its width, its
-// caption and its minimum, and scrolls.
+// narrower one, where two thirds of each would not do, narrows the text
+// columns down to their captions and minimums, and scrolls.
 TEST_F(GridFixture, ColumnsNarrowToFitASmallerGridDownToTheirFloors) {
   for (int cis = 11; cis <= 300; ++cis) {
     t.Append();
@@ -134,9 +134,9 @@ TEST_F(GridFixture, ColumnsNarrowToFitASmallerGridDownToTheirFloors) {
   QCoreApplication::processEvents();
   const QFontMetrics header = grid.horizontalHeader()->fontMetrics();
   EXPECT_GT(total(), grid.viewport()->width());
-  EXPECT_EQ(grid.columnWidth(0), std::max((10 * digit + 6) * 2 / 3, header.horizontalAdvance("Zkratka") + 12));
+  EXPECT_EQ(grid.columnWidth(0), std::min(10 * digit + 6, header.horizontalAdvance("Zkratka") + 12));
   EXPECT_EQ(grid.columnWidth(1), 4 * digit + 6);
-  EXPECT_EQ(grid.columnWidth(2), (30 * digit + 6) * 2 / 3);
+  EXPECT_EQ(grid.columnWidth(2), std::min(30 * digit + 6, header.horizontalAdvance(QString::fromUtf8("Název zboží")) + 12));
   EXPECT_EQ(grid.columnWidth(3), 8 * digit + 6);
 }
 

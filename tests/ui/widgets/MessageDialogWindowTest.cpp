@@ -167,6 +167,9 @@ TEST(MessageDialogWindow, ResultCodesOfButtonsEscapeAndClosing) {
       {"closed Yes/No", DialogButtons::YesNo, closeWindow, 7},
       {"closed OK", DialogButtons::Ok, closeWindow, 1},
       {"Enter on Yes/No", DialogButtons::YesNo, enter, 6},
+      {"Enter on a destructive question", DialogButtons::YesNoDefaultNo, enter, 7},
+      {"Yes on a destructive question", DialogButtons::YesNoDefaultNo, [](QWidget* d) { click(d, "butYes"); }, 6},
+      {"Esc on a destructive question", DialogButtons::YesNoDefaultNo, escape, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
