@@ -13,7 +13,8 @@ namespace tonvel {
 bool IsPlainHttpAddress(const std::string& url);
 
 // Why `url` cannot be the address of a service (a Czech sentence for the
-// customer); empty when it can.
+// customer); empty when it can. Only "https://host..." (or "http://host..."
+// where plain http is allowed) in full is usable.
 std::string ServerAddressProblem(const std::string& url, bool plainHttpAllowed);
 
 } // namespace tonvel

@@ -30,6 +30,9 @@ void closeErrorDialog(SeenDialog& seen) {
   test::WhenModal([&seen](QWidget* modal) {
     if (auto* l = modal->findChild<QLabel*>("lInstruction")) seen.instruction = l->text();
     if (auto* l = modal->findChild<QLabel*>("lDetail")) seen.detail = l->text();
+    // With TONVEL_SCREENSHOT_DIR set, the dialog as the user sees it, for review.
+    if (const char* dir = std::getenv("TONVEL_SCREENSHOT_DIR"))
+      modal->grab().save(QString::fromUtf8(dir) + "/guarded-application-error.png");
     if (auto* ok = modal->findChild<QPushButton*>("butOk")) QTest::mouseClick(ok, Qt::LeftButton);
   });
 }
