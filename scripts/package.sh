@@ -32,7 +32,7 @@ done
 
 echo "== lintian"
 # Errors fail; warnings and notes are shown.
-lintian --no-tag-display-limit --fail-on error "${debs[@]}" || { echo "lintian found errors" >&2; exit 1; }
+lintian --tag-display-limit 0 --fail-on error "${debs[@]}" || { echo "lintian found errors" >&2; exit 1; }
 echo "lintian: no errors"
 
 echo "== desktop-file-validate"

@@ -71,7 +71,7 @@ TEST_F(AppFoldersLayout, ANewInstallationFolderIsTheUsersAlone) {
   InitFolders(appDir.string());
   EXPECT_EQ(Paths().AppDir, appDir.string() + "/");
   EXPECT_FALSE(ProgramInstalledSystemWide()) << "tests run from the build folder";
-  for (const fs::path dir : {appDir, appDir / "DB", appDir / "DB/Local", appDir / "Log", appDir / "Orders", appDir / "Updates"}) {
+  for (const fs::path& dir : {appDir, appDir / "DB", appDir / "DB/Local", appDir / "Log", appDir / "Orders", appDir / "Updates"}) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
