@@ -75,7 +75,6 @@ TEST_F(KeyboardOrderTest, FromLoginToTheArchivedOrderWithoutTheMouse) {
   dm->vtProduct.First();
   dm->vtProduct.MoveBy(5);
   const std::string name = dm->vtProduct.FieldByName("Naz").AsString();
-  const int32_t cis = dm->vtProduct.FieldByName("Cis").AsInteger();
   bool goodsShown = false, itemShown = false;
   WhenModal([&](QWidget* goods) {
     goodsShown = true;
@@ -93,7 +92,8 @@ TEST_F(KeyboardOrderTest, FromLoginToTheArchivedOrderWithoutTheMouse) {
   ASSERT_TRUE(goodsShown);
   ASSERT_TRUE(itemShown);
   ASSERT_EQ(dm->vtProductOrder.RecordCount(), 1) << lastDialogText();
-  ASSERT_TRUE(dm->vtProductOrder.Locate("Cis", {Variant(cis)}));
+  dm->vtProductOrder.First();
+  EXPECT_EQ(dm->vtProductOrder.FieldByName("Naz").AsString(), name) << "the product found by its name";
   EXPECT_GT(dm->vtProductOrder.FieldByName("Mnoz").AsInteger(), 0);
 
   // F5: recalculated online, and the status line says so.

@@ -225,6 +225,45 @@ TEST_F(GridFixture, DoubleClickActivatesTheRow) {
   EXPECT_EQ(activated.at(0).at(0).toInt(), 5);
 }
 
+// Enter opens the row where the window listens, as a double click does.
+TEST_F(GridFixture, EnterActivatesTheCurrentRow) {
+  Show(DataGrid::Mode::ReadOnly);
+  QSignalSpy activated(&grid, &DataGrid::rowActivated);
+  grid.setCurrentIndex(grid.model()->index(3, 1));
+  QTest::keyClick(&grid, Qt::Key_Return);
+  ASSERT_EQ(activated.count(), 1);
+  EXPECT_EQ(activated.at(0).at(0).toInt(), 3);
+}
+
+// The customer's arrangement: a hidden column leaves its room to the others,
+// the arrangement comes back on another grid of the same table, and the
+// default forgets it.
+TEST_F(GridFixture, ColumnLayoutIsKeptAndReset) {
+  Show(DataGrid::Mode::ReadOnly, 900);
+  grid.allowCustomColumns();
+  QSignalSpy changed(&grid, &DataGrid::columnLayoutChanged);
+  EXPECT_TRUE(grid.columnLayout().isEmpty()) << "the default is nothing to keep";
+  const int naz = grid.tableModel()->columnOf("Naz");
+  const int widthBefore = grid.columnWidth(0);
+  grid.setColumnShown(naz, false);
+  EXPECT_GT(grid.columnWidth(0), widthBefore) << "the hidden column's room goes to the others";
+  const QString layout = grid.columnLayout();
+  EXPECT_FALSE(layout.isEmpty());
+
+  DataGrid other;
+  other.setupGrid(t, DataGrid::Mode::ReadOnly);
+  other.buildGridColumns();
+  other.restoreColumnLayout(layout);
+  EXPECT_TRUE(other.isColumnHidden(naz));
+  other.restoreColumnLayout("nesmysl");  // not a layout: ignored
+  EXPECT_TRUE(other.isColumnHidden(naz));
+
+  grid.resetColumns();
+  EXPECT_FALSE(grid.isColumnHidden(naz));
+  EXPECT_TRUE(grid.columnLayout().isEmpty());
+  EXPECT_GE(changed.count(), 1);
+}
+
 struct ColourCase {
   DataGrid::Mode mode;
   QColor currentRowOtherCell;
