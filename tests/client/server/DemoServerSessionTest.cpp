@@ -199,7 +199,9 @@ TEST_F(DemoServerSessionTest, AnInstalledProgramKeepsTheUpdateForThePackageManag
     SCOPED_TRACE(login ? "at login" : "in a later request");
     server->setScenario({});
     startClient();
-    if (!login) ASSERT_TRUE(this->login("demo")) << lastDialogText();
+    if (!login) {
+      ASSERT_TRUE(this->login("demo")) << lastDialogText();
+    }
     server->setScenario(update);
     dialogs->clear();
     if (login) {
