@@ -41,6 +41,9 @@ struct ScenarioSwitches {
   // Every customer logs in with the database export right, whatever else
   // its account allows.
   bool exportForAll = false;
+  // Every request of this method (GetData, UpdateOrder ...) fails with a
+  // server exception; the others are answered as usual.
+  std::string failRequest;
 
   // Upper bounds of the numeric switches and texts.
   static constexpr std::int32_t MaxDelayMs = 60000;

@@ -21,7 +21,7 @@ TEST(DemoServerOptionsTest, ReadsEverySwitch) {
       {"--data", "/tmp/x", "--b2b-port", "0", "--doc-port", "0", "--products", "500", "--seed", "7", "--plain-http",
        "--simple-pricing", "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "Hi", "--server-exception",
        "Boom", "--test-mode", "--system-message", "3:Pozor: test", "--overdue", "--delay-ms", "250",
-       "--drop-connections", "3", "--empty-doc-number", "--export-for-all"});
+       "--drop-connections", "3", "--empty-doc-number", "--export-for-all", "--fail-request", "GetData"});
   EXPECT_EQ(o.dataFolder, "/tmp/x");
   EXPECT_EQ(o.b2bPort, 0);
   EXPECT_EQ(o.products, 500);
@@ -42,6 +42,7 @@ TEST(DemoServerOptionsTest, ReadsEverySwitch) {
   EXPECT_EQ(o.scenario.dropConnections, 3);
   EXPECT_TRUE(o.scenario.emptyDocNumber);
   EXPECT_TRUE(o.scenario.exportForAll);
+  EXPECT_EQ(o.scenario.failRequest, "GetData");
 }
 
 TEST(DemoServerOptionsTest, RefusesBadInputWithTheSwitchNamed) {
@@ -49,7 +50,7 @@ TEST(DemoServerOptionsTest, RefusesBadInputWithTheSwitchNamed) {
       {"--b2b-port"},          {"--b2b-port", "70000"}, {"--b2b-port", "12x"},   {"--delay-ms", "60001"},
       {"--drop-connections", "-1"}, {"--system-message", "5:x"}, {"--system-message", "no level"},
       {"--system-message", "1:"}, {"--products", "0"}, {"--frobnicate"}, {"--b2b-port", "2000", "--doc-port", "2000"},
-      {"--success-notify", std::string(3000, 'x')}, {"--data", ""}};
+      {"--success-notify", std::string(3000, 'x')}, {"--data", ""}, {"--fail-request", ""}, {"--fail-request"}};
   for (const auto& args : bad) {
     try {
       DemoServerOptions::parse(args);
@@ -65,7 +66,7 @@ TEST(DemoServerOptionsTest, HelpNamesEverySwitchAndTheDemoAccounts) {
   for (const char* s : {"--data", "--b2b-port", "--doc-port", "--products", "--seed", "--plain-http", "--simple-pricing", "--update-required",
                         "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "--server-exception",
                         "--test-mode", "--system-message", "--overdue", "--delay-ms", "--drop-connections",
-                        "--empty-doc-number", "--export-for-all", "demo",
+                        "--empty-doc-number", "--export-for-all", "--fail-request", "demo",
                         "zastupce", "referent", "pobocka", "blokace"})
     EXPECT_NE(help.find(s), std::string::npos) << s;
 }
