@@ -2,7 +2,7 @@
 // A scripted ordering service over real HTTPS on 127.0.0.1 for the tests of
 // the data module's server operations: each method runs the handler the
 // test set (success with an empty answer when none), and every request is
-// kept for the test to inspect.
+// kept for the test to inspect, the orders the client builds among them.
 
 #include "client/core/TMainDM.h"
 
@@ -34,11 +34,15 @@ public:
   Handler<tvRTFetchNextRequest, tvRTFetchNextResponse> onFetchNext;
   Handler<tvRTGetDocListRequest, tvRTGetDocListResponse> onGetDocList;
   Handler<tvRTGetDocumentRequest, tvRTGetDocumentResponse> onGetDocument;
+  Handler<tvRTUpdateOrderRequest, tvRTUpdateOrderResponse> onUpdateOrder;
+  Handler<tvRTSaveOrderRequest, tvRTSaveOrderResponse> onSaveOrder;
 
   std::vector<tvRTGetDataRequest> dataRequests;
   std::vector<tvRTFetchNextRequest> fetchRequests;
   std::vector<tvRTGetDocListRequest> docListRequests;
   std::vector<tvRTGetDocumentRequest> documentRequests;
+  std::vector<tvRTUpdateOrderRequest> updateOrderRequests;
+  std::vector<tvRTSaveOrderRequest> saveOrderRequests;
 
   Struct<tvRTServiceResult> Login(const Struct<tvRTLoginRequest>&, Struct<tvRTLoginResponse>&) override {
     return Success();
@@ -58,12 +62,13 @@ public:
                                         Struct<tvRTGetDocumentResponse>& rs) override {
     return run(onGetDocument, documentRequests, rq, rs);
   }
-  Struct<tvRTServiceResult> UpdateOrder(const Struct<tvRTUpdateOrderRequest>&,
-                                        Struct<tvRTUpdateOrderResponse>&) override {
-    return Success();
+  Struct<tvRTServiceResult> UpdateOrder(const Struct<tvRTUpdateOrderRequest>& rq,
+                                        Struct<tvRTUpdateOrderResponse>& rs) override {
+    return run(onUpdateOrder, updateOrderRequests, rq, rs);
   }
-  Struct<tvRTServiceResult> SaveOrder(const Struct<tvRTSaveOrderRequest>&, Struct<tvRTSaveOrderResponse>&) override {
-    return Success();
+  Struct<tvRTServiceResult> SaveOrder(const Struct<tvRTSaveOrderRequest>& rq,
+                                      Struct<tvRTSaveOrderResponse>& rs) override {
+    return run(onSaveOrder, saveOrderRequests, rq, rs);
   }
   Struct<tvRTServiceResult> GetUpdate(Struct<tvRTGetUpdateResponse>&) override { return Success(); }
 
@@ -76,14 +81,11 @@ private:
   }
 };
 
-// A data module logged in online against a service of the test's own,
-// dispatched by a TLS server on 127.0.0.1.
+// A service of the test's own, dispatched by a TLS server on 127.0.0.1.
 template <class Service>
-class LoopbackServiceFixture : public ClientFixture {
-protected:
-  void SetUp() override {
-    ClientFixture::SetUp();
-    ca = std::make_unique<CertificateAuthority>(certs.path());
+class LoopbackService {
+public:
+  LoopbackService() : ca(certs.path()) {
     addB2BService(dispatcher, service);
     server = std::make_unique<testing::LoopbackServer>(
         [this](const testing::RecordedRequest& r) {
@@ -91,13 +93,33 @@ protected:
           Bytes reply = dispatcher.dispatch(body);
           return testing::LoopbackResponse{200, std::string(reply.begin(), reply.end())};
         },
-        testing::LoopbackServer::Tls{ca->serverCertFile(), ca->serverKeyFile()});
+        testing::LoopbackServer::Tls{ca.serverCertFile(), ca.serverKeyFile()});
+  }
+
+  // The data module logged in online against this service.
+  void connect(TMainDM& dm) {
+    dm.GlobalConfig->fCaFile = ca.caFile().string();
+    dm.ApplyChannelSettings();
+    dm.SetServerURL(server->url("/TonvelTARVO/bin"));
+    dm.LoginParams.Create(1001, 0, "demo", "demo");
+    dm.LoggedIn = dm.ProfileActive = true;
+  }
+
+  testing::TempFolder certs;
+  CertificateAuthority ca;
+  Service service;
+  ServiceDispatcher dispatcher;
+  std::unique_ptr<testing::LoopbackServer> server;
+};
+
+// A data module logged in online against a service of the test's own.
+template <class Service>
+class LoopbackServiceFixture : public ClientFixture {
+protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
     dm = std::make_unique<TMainDM>();
-    dm->GlobalConfig->fCaFile = ca->caFile().string();
-    dm->ApplyChannelSettings();
-    dm->SetServerURL(server->url("/TonvelTARVO/bin"));
-    dm->LoginParams.Create(1001, 0, "demo", "demo");
-    dm->LoggedIn = dm->ProfileActive = true;
+    loopback.connect(*dm);
   }
   void TearDown() override {
     dm.reset();
@@ -105,11 +127,11 @@ protected:
     ClientFixture::TearDown();
   }
 
-  testing::TempFolder certs;
-  std::unique_ptr<CertificateAuthority> ca;
-  Service service;
-  ServiceDispatcher dispatcher;
-  std::unique_ptr<testing::LoopbackServer> server;
+  LoopbackService<Service> loopback;
+  Service& service = loopback.service;
+  ServiceDispatcher& dispatcher = loopback.dispatcher;
+  std::unique_ptr<testing::LoopbackServer>& server = loopback.server;
+  CertificateAuthority* const ca = &loopback.ca;
   std::unique_ptr<TMainDM> dm;
 };
 

@@ -218,10 +218,18 @@ protected:
     root = fs::temp_directory_path() / ("tonvel-exportdb-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "home");
-    std::vector<std::string> switches{"--data", (root / "server").string(), "--b2b-port", "0", "--doc-port", "0",
-                                      "--products", std::to_string(Products), "--seed", std::to_string(Seed)};
-    for (const std::string& s : serverScenario()) switches.push_back(s);
-    server = std::make_unique<BackgroundProgram>(BinPath("tonvel-demo-server"), switches);
+    startServer(serverScenario());
+  }
+  // The demo server on the test's data folder, with `switches` besides the
+  // data set's; a running one is stopped first.
+  void startServer(const std::vector<std::string>& switches) {
+    if (server) EXPECT_EQ(server->stop(SIGTERM, std::chrono::seconds(60)), 0);
+    std::vector<std::string> args{"--data", (root / "server").string(), "--b2b-port", "0", "--doc-port", "0",
+                                  "--products", std::to_string(Products), "--seed", std::to_string(Seed)};
+    args.insert(args.end(), switches.begin(), switches.end());
+    server = std::make_unique<BackgroundProgram>(BinPath("tonvel-demo-server"), args);
+    b2bUrl.clear();
+    caFile.clear();
     while (b2bUrl.empty() || caFile.empty()) {
       const std::optional<std::string> line = server->readLine(std::chrono::seconds(120));
       ASSERT_TRUE(line.has_value()) << "the demo server did not say where it listens";

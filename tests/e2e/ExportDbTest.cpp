@@ -5,6 +5,8 @@
 #include "ExportDbSupport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 namespace tonvel::test {
 namespace {
@@ -69,6 +71,39 @@ TEST_F(ExportDbTest, RefusedJobsEndWithAnErrorAndNoFile) {
     const std::string log = todaysLog();
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     EXPECT_EQ(log.find("nie-demo"), std::string::npos) << "no password in the log";
+  }
+}
+
+// A download that fails leaves no database, or yesterday's: the job ends
+// with an error and the last export stays byte for byte.
+TEST_F(ExportDbTest, AFailedDownloadWritesNothingAndKeepsTheLastExport) {
+  const fs::path file = root / "out" / "export-db.csv";
+  ASSERT_EQ(exportDb("demo", "demo", file).exitCode, 0) << todaysLog();
+  const std::string lastExport = readText(file);
+  ASSERT_FALSE(lastExport.empty());
+
+  ASSERT_NO_FATAL_FAILURE(startServer({"--fail-request", "GetData"}));
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+  };
+  const Case cases[] = {
+      {"yesterday's database",
+       [&] {
+         for (const auto& e : fs::directory_iterator(root / "home" / "DB"))
+           if (e.is_regular_file()) fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::hours(48));
+       }},
+      {"no database at all", [&] { fs::remove_all(root / "home" / "DB"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    const ProcessResult run = exportDb("demo", "demo", file);
+    EXPECT_EQ(run.exitCode, 1) << todaysLog();
+    EXPECT_EQ(readText(file), lastExport) << "the last export is untouched";
+    EXPECT_NE(todaysLog().find("Export databáze nebyl proveden, databázi zboží se nepodařilo stáhnout."),
+              std::string::npos)
+        << todaysLog();
   }
 }
 

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <functional>
+
 namespace tonvel::test {
 namespace {
 
@@ -54,16 +56,26 @@ protected:
   // A value of the newest stored order (ten-thousandths for amounts).
   int64_t orderValue(const char* column) {
     int64_t value = -1;
+    newestOrder(column, [&](sqlite3_stmt* st) { value = sqlite3_column_int64(st, 0); });
+    return value;
+  }
+  std::string orderText(const char* column) {
+    std::string text;
+    newestOrder(column, [&](sqlite3_stmt* st) {
+      if (const unsigned char* t = sqlite3_column_text(st, 0)) text = reinterpret_cast<const char*>(t);
+    });
+    return text;
+  }
+  void newestOrder(const char* column, const std::function<void(sqlite3_stmt*)>& read) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2((root / "server" / "orders.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_stmt* st = nullptr;
       const std::string sql = std::string("SELECT ") + column + " FROM orders ORDER BY id DESC LIMIT 1";
       if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        value = sqlite3_column_int64(st, 0);
+        read(st);
       sqlite3_finalize(st);
     }
     sqlite3_close(db);
-    return value;
   }
 
   int64_t ordersAtServer() { return orderValue("COUNT(*)"); }
@@ -280,6 +292,39 @@ TEST_F(UnattendedOrderTest, InboxKeepsAFileOfUnknownOutcomeForTheNextRun) {
   EXPECT_TRUE(filesIn(orders / "unknown").empty());
   EXPECT_EQ(filesIn(orders / "sent"), (std::vector<std::string>{"objednavka.csv", "objednavka.csv.result"}));
   EXPECT_EQ(orderValue("COUNT(*)"), 1);
+}
+
+// The job takes what the window would: whole quantities within the quantity
+// dialog's range, and the send dialog's lengths of the reference and notes.
+TEST_F(UnattendedOrderTest, QuantitiesAndTextsTheWindowWouldRefuseAreRefusedOrCut) {
+  const auto items = codes(4);
+  ASSERT_EQ(items.size(), 4u);
+  const fs::path file = root / "order.csv";
+  std::ofstream(file, std::ios::binary) << items[0].first << ";4\r\n"
+                                        << items[1].first << ";2,5\r\n"
+                                        << items[2].first << ";2000000000\r\n"
+                                        << items[3].first << ";-1\r\n"
+                                        << items[0].first << ";9999999\r\n";
+  const std::string ref = "Objednávka č. 4711 pro stavbu Žilina-sever";  // 42 characters
+  const std::string note(100, 'n');
+  const ProcessResult run = runOrder("demo", {"FileName=" + file.string(), "ImportFormat=CZ", "Send-Order",
+                                              "OrderRef=" + ref, "SalesNote=" + note, "ShippingNote=" + note});
+  ASSERT_EQ(run.exitCode, 2) << todaysLog();
+  const std::string log = todaysLog();
+  for (const char* reason : {"Řádek 2 [", "Množství položky není celé číslo", "Řádek 3 [",
+                             "Množství položky je větší než", "Řádek 4 [", "Množství položky je záporné",
+                             "Řádek 5 [", "Množství položky by v košíku přesáhlo"})
+    EXPECT_NE(log.find(reason), std::string::npos) << reason << "\n" << log;
+  EXPECT_NE(log.find("zkráceny"), std::string::npos) << log;
+
+  const std::vector<ServerLine> lines = serverLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].product, items[0].second);
+  EXPECT_EQ(lines[0].qty, 4 * Currency::Scale);
+  EXPECT_EQ(orderValue("items_qty_sum"), 4);
+  EXPECT_EQ(orderText("order_ref"), "Objednávka č. 4711 pro stavbu");  // 30 characters, trimmed
+  EXPECT_EQ(orderText("sales_note"), std::string(80, 'n'));
+  EXPECT_EQ(orderText("shipping_note"), std::string(80, 'n'));
 }
 
 } // namespace

@@ -24,11 +24,17 @@ TActionOutcome EvaluateActionCondition(Currency need, Currency amount, int64_t m
 
 std::string ActionConditionText(bool byValue, Currency need, const std::string& unitPlural, int32_t saleBy,
                                 bool everyProduct) {
+  // An action in a unit this program does not know counts nothing of the
+  // cart (ActionValidQty is 0): the customer is told so rather than left
+  // wondering why it never starts.
+  const bool knownUnit = !unitPlural.empty();
+  const std::string unit = knownUnit ? unitPlural : "jednotek";
   std::string text = byValue ? "Akce platí pro odběr zboží za minimálně " + FormatNumber(need, 0) + " EUR."
-                             : "Akce platí pro odběr minimálně " + std::to_string(need.trunc()) + " " + unitPlural + ".";
-  if (saleBy > 1)
-    text += " Odběr zboží možný pouze po ucelených násobcích " + std::to_string(saleBy) + " " + unitPlural + ".";
+                             : "Akce platí pro odběr minimálně " + std::to_string(need.trunc()) + " " + unit + ".";
+  if (knownUnit && saleBy > 1)
+    text += " Odběr zboží možný pouze po ucelených násobcích " + std::to_string(saleBy) + " " + unit + ".";
   if (everyProduct) text += " Nutno zakoupit všechny položky ze seznamu.";
+  if (!knownUnit) text += " Akce je zadána v neznámé prodejní jednotce, zboží z košíku se do ní nezapočítává.";
   return text;
 }
 

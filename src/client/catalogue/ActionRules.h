@@ -42,7 +42,9 @@ struct TActionOutcome {
 // be bought). A need of 0 or less is never reached.
 TActionOutcome EvaluateActionCondition(Currency need, Currency amount, int64_t minQty, bool everyProduct);
 
-// "Akce platí pro odběr ..." with the multiple and every-product notes.
+// "Akce platí pro odběr ..." with the multiple and every-product notes. An
+// empty `unitPlural` stands for a unit the program does not know: the text
+// says that nothing of the cart counts.
 std::string ActionConditionText(bool byValue, Currency need, const std::string& unitPlural, int32_t saleBy,
                                 bool everyProduct);
 

@@ -480,7 +480,6 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
                        (s_.FinalPriceType == fptDiscounts && s_.DiscountPriceGroup == GroupBaseWholesale &&
                         (s_.DiscountFlags & DiscountPerCode));
   PutBoolean(*c.BudgetPriceAllowed, allowed && session.SaleBudgetEnabled);
-  PutCurrency(*c.OrigFinalPrice, s_.OrigFinalPrice);
 
   // 9. Client budget price.
   if (zbo.IsBudgetPrice) {
@@ -495,6 +494,10 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
       if (rec_) rec_->Budget(s_.Cena, true);
     }
   }
+  // The price a budget price is measured against: the server's once it has
+  // priced the line (kept until a forced recalculation), else the local one.
+  const bool serverPriced = zbo.CID > 0 && zbo.CID >= dm_.DataChangeID;
+  if (!(zbo.IsBudgetPrice && serverPriced)) PutCurrency(*c.OrigFinalPrice, s_.OrigFinalPrice);
 
   // 10. Local prices, unless the server priced this row after the last
   // full local recalculation was asked for.

@@ -51,6 +51,12 @@ int RunDatabaseExport(TMainDM& dm, const CommandLine& args) {
       WriteLog(true, "Export databáze nebyl proveden, přihlášení k serveru se nezdařilo.", fileName);
       return ExitFailed;
     }
+    // Without the download it needed there is nothing (or yesterday's
+    // prices) to write: the last export stays as it was.
+    if (dm.DataDownloadFailed) {
+      WriteLog(true, "Export databáze nebyl proveden, databázi zboží se nepodařilo stáhnout.", fileName);
+      return ExitFailed;
+    }
     // The flags follow the session just logged in (a download has set them
     // already, fresh data has not).
     dm.InitProductFlags();

@@ -194,6 +194,9 @@ public:
   // The full download when the product database is not fresh, else the
   // online recalculation of the cart.
   void CheckData();
+  // True when the last CheckData needed a download and it failed: the
+  // product data is missing or stale.
+  bool DataDownloadFailed = false;
   // True when DBDir + "Product" was written today and fewer than
   // fClientDataLife whole minutes before `now`.
   bool IsProductDataFresh(DateTime now) const;
@@ -368,6 +371,9 @@ public:
   // False (with the warning) when the discount budget is overdrawn or the
   // order is too small to use it.
   bool CheckSaleBudget();
+  // False (with the warning) when the cart's piece counts do not fit the
+  // order's 32-bit fields.
+  bool CheckPieceCounts();
 
   // ---- Online recalculation and sending ----
 
@@ -485,8 +491,10 @@ public:
   // What to do with a product already in the cart: ask, add, keep.
   enum TMergeDuplicates { MergeAsk, MergeAdd, MergeKeep };
   // Puts Qty of vtProductLink's current product into the cart (handler on
-  // the link view), with a saved budget price when given.
-  void MergeIntoCartRow(Currency Qty, std::optional<Currency> BudgetPrice, TMergeDuplicates Duplicates);
+  // the link view), with a saved budget price when given. Returns why the
+  // line was refused (a quantity or a sum the line cannot hold), empty when
+  // it was merged; a refused line leaves the cart as it was.
+  std::string MergeIntoCartRow(Currency Qty, std::optional<Currency> BudgetPrice, TMergeDuplicates Duplicates);
   // Previews of an import file and of a saved order file (in OrdersDir):
   // nothing enters the cart. Throw TonvelError for an unknown format or line
   // type and an unparsable order file, std::runtime_error for a file that

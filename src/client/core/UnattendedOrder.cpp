@@ -2,9 +2,12 @@
 
 #include "client/core/ClientApplication.h"
 #include "client/core/TMainDM.h"
+#include "client/orders/ImportErrorLog.h"
 #include "common/DailyLog.h"
 #include "common/LocaleText.h"
 #include "common/TextCase.h"
+
+#include <algorithm>
 
 namespace tonvel {
 
@@ -29,6 +32,11 @@ public:
     p.ShippingNoteText = args_.value("ShippingNote");
     p.ShippingRequired = args_.value("ShippingRequired") == "1";
     if (const std::string date = args_.value("ShippingDate"); !date.empty()) p.ShippingDate = DateTime::parseIso8601(date);
+    // The server takes what the dialog would let through, no more.
+    if (p.FitToDialogLimits())
+      WriteLog(false, "Vlastní popis nebo poznámka byly zkráceny na délku, kterou přijímá okno odeslání objednávky.",
+               "nejvýše " + std::to_string(OrderRefMaxLength) + " znaků popisu, " +
+                   std::to_string(OrderNoteMaxLength) + " znaků poznámky");
     keepAsTemplate = false;
     return true;
   }
@@ -74,19 +82,26 @@ int RunUnattendedOrder(TMainDM& dm, const CommandLine& args) {
     dm.InitProductFlags();
     dm.Operation = JobName;
     const TMergePreview preview = dm.PreviewImportFile(importFormat, lineType, args.value("ImportHeader") == "1", fileName);
-    std::vector<std::string> errorLog;
-    for (const TMergePreviewLine& l : preview.Lines) {
-      WriteLog(!l.Merges(), lineText(l));
-      if (l.Merges()) continue;
-      if (errorLog.empty()) {
-        TFormatSettings settings;
-        SetGlobalFormatSettings(FormatName(importFormat), settings);
-        errorLog = ImportErrorLogHead(fileName, settings, lineType, args.value("ImportHeader") == "1");
-      }
-      errorLog.push_back(ImportErrorLogLine(TMergePreview::ReasonText(l), l.Raw));
-    }
+    TFormatSettings settings;
+    SetGlobalFormatSettings(FormatName(importFormat), settings);
+    TImportErrorLog errorLog(fileName, settings, lineType, args.value("ImportHeader") == "1");
+    // The first lines one by one, the rest as a count: the daily log stays
+    // readable whatever the file holds.
+    for (size_t i = 0; i < preview.Lines.size() && i < TImportErrorLog::MaxLines; ++i)
+      WriteLog(!preview.Lines[i].Merges(), lineText(preview.Lines[i]));
+    for (const TMergePreviewLine& l : preview.Lines)
+      if (!l.Merges()) errorLog.Add(TMergePreview::ReasonText(l), l.Raw);
     const int skipped = preview.Skipped();
-    if (!errorLog.empty()) dm.WriteImportErrorLog(errorLog, false);
+    if (preview.Lines.size() > TImportErrorLog::MaxLines) {
+      const size_t rest = preview.Lines.size() - TImportErrorLog::MaxLines;
+      const auto restSkipped = static_cast<size_t>(
+          std::count_if(preview.Lines.begin() + static_cast<std::ptrdiff_t>(TImportErrorLog::MaxLines),
+                        preview.Lines.end(), [](const TMergePreviewLine& l) { return !l.Merges(); }));
+      WriteLog(restSkipped > 0, "Dalších " + std::to_string(rest) + " řádků souboru se jednotlivě nevypisuje: " +
+                                    std::to_string(rest - restSkipped) + " převzato, " + std::to_string(restSkipped) +
+                                    " nezpracováno (důvody v chybovém protokolu).");
+    }
+    if (!errorLog.Empty()) dm.WriteImportErrorLog(errorLog.Lines(), false);
     if (dm.ApplyMergePreview(preview, true) == 0) {
       WriteLog(true, "Objednávka ze souboru: žádný řádek nebyl převzat, nic nebylo odesláno.", fileName);
       return ExitFailed;

@@ -10,6 +10,7 @@
 #include "common/TonvelError.h"
 #include "store/ControlsDisabled.h"
 
+#include <limits>
 #include <vector>
 
 namespace tonvel {
@@ -139,6 +140,20 @@ bool TMainDM::CheckSaleBudget() {
                     "Pro možnost uplatnění slevy z budgetu je nutná minimální výše objednávky " +
                         FormatNumber(Session.SaleBudgetMinValue, 2) + " EUR v základních cenách!",
                     "Musíte upravit výši objednávky na minimální hodnotu, aby bylo možné budget uplatnit.", Operation);
+  return false;
+}
+
+bool TMainDM::CheckPieceCounts() {
+  // The order's piece counts travel as 32-bit numbers: a cart beyond that is
+  // refused rather than sent with counts that wrapped.
+  constexpr int64_t wireMax = std::numeric_limits<int32_t>::max();
+  if (Totals.ItemsQtySum <= wireMax && Totals.ItemsQtyWhole <= wireMax) return true;
+  ShowWarningDialog("Objednávku nelze odeslat!",
+                    "Objednávka nebude odeslána, protože obsahuje celkem " +
+                        FormatNumber(Currency::fromInt(Totals.ItemsQtySum), 0) +
+                        " kusů a jedna objednávka jich smí mít nejvýše " + FormatNumber(Currency::fromInt(wireMax), 0) +
+                        ".",
+                    "Rozdělte prosím objednávku na více menších objednávek.", Operation);
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "client/catalogue/PriceFlags.h"
 #include "client/core/LinkCalculation.h"
 #include "client/core/ProgressCursor.h"
+#include "client/orders/ItemQuantity.h"
 #include "common/AppPaths.h"
 #include "common/LocaleText.h"
 #include "common/MessageDialog.h"
@@ -48,16 +49,34 @@ std::string TMergePreview::ReasonText(const TMergePreviewLine& line) {
   case TMergeLineStatus::mlsEmptyKey: return "Řádek neobsahuje klíč položky";
   case TMergeLineStatus::mlsBadQuantity: return "Množství položky není číslo";
   case TMergeLineStatus::mlsProductGone: return "Položka již není v nabídce";
+  case TMergeLineStatus::mlsFractionQty: return ItemQtyProblemText(TQtyProblem::Fraction);
+  case TMergeLineStatus::mlsNegativeQty: return ItemQtyProblemText(TQtyProblem::Negative);
+  case TMergeLineStatus::mlsQtyTooLarge: return ItemQtyProblemText(TQtyProblem::TooLarge);
+  case TMergeLineStatus::mlsSumTooLarge: return ItemQtySumTooLargeText();
   }
   return {};
 }
 
-void TMainDM::MergeIntoCartRow(Currency Qty, std::optional<Currency> BudgetPrice, TMergeDuplicates Duplicates) {
+TMergeLineStatus TMergePreview::QtyStatus(Currency qty) {
+  switch (CheckItemQty(qty)) {
+  case TQtyProblem::None: return TMergeLineStatus::mlsMerge;
+  case TQtyProblem::Fraction: return TMergeLineStatus::mlsFractionQty;
+  case TQtyProblem::Negative: return TMergeLineStatus::mlsNegativeQty;
+  case TQtyProblem::TooLarge: return TMergeLineStatus::mlsQtyTooLarge;
+  }
+  return TMergeLineStatus::mlsQtyTooLarge;
+}
+
+std::string TMainDM::MergeIntoCartRow(Currency Qty, std::optional<Currency> BudgetPrice, TMergeDuplicates Duplicates) {
+  if (const TQtyProblem problem = CheckItemQty(Qty); problem != TQtyProblem::None) return ItemQtyProblemText(problem);
   TMemTable& t = vtProductLink;
   TField& mnoz = t.FieldByName("Mnoz");
   Currency q = Qty;
   const Currency current = mnoz.AsCurrency();
   if (current > Currency()) {
+    // A sum the line cannot hold is refused, not asked about.
+    const bool fits = current + Qty <= Currency::fromInt(MaxItemQty);
+    if (!fits && Duplicates != MergeKeep) return ItemQtySumTooLargeText();
     bool add = Duplicates == MergeAdd;
     if (Duplicates == MergeAsk) {
       add = ShowQuestionDialog(
@@ -81,6 +100,7 @@ void TMainDM::MergeIntoCartRow(Currency Qty, std::optional<Currency> BudgetPrice
   // The server's prices are not restored: the line is priced anew.
   t.FieldByName("CID").SetAsInteger(0);
   t.Post();
+  return {};
 }
 
 TMergePreview TMainDM::PreviewOrderFile(const std::string& FileName) {
@@ -102,6 +122,7 @@ TMergePreview TMainDM::PreviewOrderFile(const std::string& FileName) {
     p.StoredPrice = item.ItemPrice;
     p.BudgetPrice = item.ItemBudget;
     p.Cis = SyncProductLink(item.ItemID, false, false, false) ? item.ItemID : 0;
+    p.Status = TMergePreview::QtyStatus(item.ItemQty);
     if (p.Cis == 0) p.Status = TMergeLineStatus::mlsProductGone;
     preview.Lines.push_back(std::move(p));
   }
@@ -131,6 +152,10 @@ void TMainDM::FillMergePreview(TMergePreview& Preview) {
     auto& [add, keep] = it->second;
     p.InCart = add;
     p.Duplicate = add > Currency();
+    if (p.Duplicate && add + p.Qty > Currency::fromInt(MaxItemQty)) {
+      p.Status = TMergeLineStatus::mlsSumTooLarge;
+      continue;
+    }
     add = p.Duplicate ? add + p.Qty : p.Qty;
     keep = keep > Currency() ? keep : p.Qty;
     p.AfterAdd = add;
@@ -152,8 +177,7 @@ int TMainDM::ApplyMergePreview(const TMergePreview& Preview, bool AddDuplicates)
     for (const TMergePreviewLine& p : Preview.Lines) {
       if (!p.Merges() || !SyncProductLink(p.Cis, false, false, false)) continue;
       const std::optional<Currency> budget = p.BudgetPrice && p.StoredPrice ? p.StoredPrice : std::nullopt;
-      MergeIntoCartRow(p.Qty, budget, AddDuplicates ? MergeAdd : MergeKeep);
-      ++merged;
+      if (MergeIntoCartRow(p.Qty, budget, AddDuplicates ? MergeAdd : MergeKeep).empty()) ++merged;
     }
   }
   return merged;

@@ -8,6 +8,7 @@
 #include "client/core/ProgressCursor.h"
 #include "client/orders/CsvLine.h"
 #include "client/orders/DelimitedText.h"
+#include "client/orders/ImportErrorLog.h"
 #include "common/AnsiText.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
@@ -18,6 +19,7 @@
 #include "crypto/EncryptedStream.h"
 #include "store/ControlsDisabled.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace tonvel {
@@ -48,6 +50,13 @@ TFormatSettings importSettings(int32_t ImportFormat) {
 }
 
 std::string readImportText(const std::string& FileName) {
+  // A file far beyond any order is refused before it is read into memory.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(FileName, ec);
+  if (!ec && size > MaxImportFileBytes)
+    throw TonvelError("Soubor \"" + FileName + "\" je příliš velký (" + std::to_string(size) +
+                      " bajtů), import objednávky přijímá soubory nejvýše do " +
+                      std::to_string(MaxImportFileBytes / (1024 * 1024)) + " MB.");
   const Bytes bytes = ReadFileBytes(FileName);
   return DecodeUnicodeText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -113,6 +122,8 @@ TMergePreview TMainDM::PreviewImportFile(int32_t ImportFormat, int32_t ImportLin
     p.Cis = products[i];
     if (p.Key.empty()) p.Status = TMergeLineStatus::mlsEmptyKey;
     else if (!lines[i].Qty) p.Status = TMergeLineStatus::mlsBadQuantity;
+    else if (const TMergeLineStatus q = TMergePreview::QtyStatus(*lines[i].Qty); q != TMergeLineStatus::mlsMerge)
+      p.Status = q;
     else if (p.Cis == 0) p.Status = TMergeLineStatus::mlsUnknownKey;
     if (lines[i].Qty) p.Qty = *lines[i].Qty;
     preview.Lines.push_back(std::move(p));
@@ -128,7 +139,7 @@ bool TMainDM::ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t Impo
   Operation = "Import objednávky";
   ProgressCursor cursor(*this);
   bool result = false;
-  std::vector<std::string> log;
+  std::optional<TImportErrorLog> log;
   try {
     const TFormatSettings settings = importSettings(ImportFormat);
     if (ImportLineType != LineImportEAN && ImportLineType != LineImportZkr2)
@@ -141,10 +152,8 @@ bool TMainDM::ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t Impo
     // Leaving the scope also gives the link view its own index back.
     LinkCalculation linkCalculation(*this);
     if (ImportLineType == LineImportZkr2) vtProductLink.SetIndexFieldNames("Zkr2");
-    const auto notTaken = [&](const TImportLine& line, const char* why) {
-      if (log.empty()) log = ImportErrorLogHead(FileName, settings, ImportLineType, ImportHeader);
-      log.push_back(ImportErrorLogLine(why, line.Raw));
-    };
+    log.emplace(FileName, settings, ImportLineType, ImportHeader);
+    const auto notTaken = [&](const TImportLine& line, std::string_view why) { log->Add(why, line.Raw); };
     for (const TImportLine& line : lines) {
       const int32_t cis = FindImportProduct(ImportLineType, line.Key);
       if (cis == 0) {
@@ -156,7 +165,10 @@ bool TMainDM::ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t Impo
         notTaken(line, "Množství položky není číslo");
         continue;
       }
-      MergeIntoCartRow(*line.Qty, std::nullopt, MergeAsk);
+      if (const std::string refused = MergeIntoCartRow(*line.Qty, std::nullopt, MergeAsk); !refused.empty()) {
+        notTaken(line, refused);
+        continue;
+      }
       if (*line.Qty > Currency()) result = true;
     }
   } catch (const std::exception& e) {
@@ -164,7 +176,7 @@ bool TMainDM::ImportOrder(int32_t ImportType, int32_t ImportFormat, int32_t Impo
                     "Soubor se v počítači buď nenachází, nebo nemáte dostatečná oprávnění, nebo má vadnou strukturu.",
                     e.what(), Operation);
   }
-  if (!log.empty()) WriteImportErrorLog(log, true);
+  if (log && !log->Empty()) WriteImportErrorLog(log->Lines(), true);
   return result;
 }
 

@@ -42,6 +42,7 @@ bool TMainDM::CheckOrder(bool CheckBudget) {
   }
   if (PreOrderMode) result = CheckPreOrderItems() && result;
   if (CheckBudget) result = CheckSaleBudget() && result;
+  if (CheckBudget) result = CheckPieceCounts() && result;
   AlertDisabled = false;
   return result;
 }
@@ -132,6 +133,9 @@ void TMainDM::AssignSaleItem(TCustomMemTable& DataSet, const tvRTSaleItem& SaleI
   c.DiscountFlags->SetAsInteger(p.DiscountFlags);
   c.BaseDiscountLevel->SetAsCurrency(p.BaseDiscountLevel);
   c.AddedDiscountLevel->SetAsCurrency(p.AddedDiscountLevel);
+  // The surcharge for broken packages is the server's too: it follows the
+  // stock the server counted, not the figure the line had before.
+  c.PackagingFee->SetAsCurrency(p.PackagingFee);
   // A budget price is the customer's: the server's price becomes the one
   // the budget is measured against.
   if (c.BudgetPriceApplied->AsBoolean()) {
@@ -201,9 +205,18 @@ bool TMainDM::ProcessUpdateOrder(bool CurrentRec) {
           if (column && GlobalStockList().FindItem(stock.FieldName))
             column->SetAsInteger(static_cast<int32_t>(stock.StockDisp.trunc()));
         }
-        AssignSaleItem(vtProductLink, item);
-        // The server's prices: the local calculation keeps them.
-        vtProductLink.FieldByName("CID").SetAsInteger(static_cast<int32_t>(vtProductLink.ChangeNumber()));
+        if (item.PriceInfo.ifPresent()) {
+          AssignSaleItem(vtProductLink, item);
+          // The server's prices: the local calculation keeps them.
+          vtProductLink.FieldByName("CID").SetAsInteger(static_cast<int32_t>(vtProductLink.ChangeNumber()));
+        } else {
+          // Without its price make-up the answer cannot price the line
+          // (base and sale price would read 0): it is priced locally.
+          vtProductLink.FieldByName("CID").SetAsInteger(0);
+          WriteLog(true, "Přepočet objednávky: server vrátil položku bez cenových údajů, ponechány ceny vypočtené "
+                         "v počítači.",
+                   "Výrobek " + std::to_string(item.ID) + ", cena serveru " + item.Price.toString('.'));
+        }
         vtProductLink.Post();
       }
     }

@@ -2,6 +2,7 @@
 
 #include "client/core/TMainDM.h"
 #include "client/orders/DelimitedText.h"
+#include "client/orders/ImportErrorLog.h"
 #include "common/AppPaths.h"
 #include "common/MessageDialog.h"
 #include "common/TonvelError.h"
@@ -97,17 +98,16 @@ bool ImportOrderPreviewed(TMainDM& dm, int32_t ImportType, int32_t ImportFormat,
   if (!addDuplicates) return false;
   dm.CurrentBackupID = 0;
   dm.ApplyMergePreview(preview, *addDuplicates);
-  std::vector<std::string> log;
+  TImportErrorLog log(FileName, settings, ImportLineType, ImportHeader);
   bool result = false;
   for (const TMergePreviewLine& line : preview.Lines) {
     if (line.Merges()) {
       if (line.Qty > Currency()) result = true;
       continue;
     }
-    if (log.empty()) log = ImportErrorLogHead(FileName, settings, ImportLineType, ImportHeader);
-    log.push_back(ImportErrorLogLine(TMergePreview::ReasonText(line), line.Raw));
+    log.Add(TMergePreview::ReasonText(line), line.Raw);
   }
-  if (!log.empty()) dm.WriteImportErrorLog(log, true);
+  if (!log.Empty()) dm.WriteImportErrorLog(log.Lines(), true);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include "client/core/LinkCalculation.h"
 #include "client/core/ProgressCursor.h"
 #include "client/core/UnreadableFile.h"
+#include "client/orders/ItemQuantity.h"
 #include "common/AppPaths.h"
 #include "common/LocaleText.h"
 #include "common/MessageDialog.h"
@@ -211,7 +212,10 @@ bool TMainDM::LoadOrderData(const std::string& FileName, TOrderType& OrderType, 
     return false;
   }
 
-  {
+  // Whatever a file holds, loading it never ends the program: a line the
+  // cart cannot take is reported and skipped, and anything else that fails
+  // counts as an unreadable file.
+  try {
     ControlsDisabled held(vtProduct, vtProductOrder);
     LinkCalculation linkCalculation(*this);
     OrderDesc = head->OrderDesc;
@@ -226,8 +230,22 @@ bool TMainDM::LoadOrderData(const std::string& FileName, TOrderType& OrderType, 
                         Operation);
         continue;
       }
-      MergeIntoCartRow(item.ItemQty, item.ItemBudget ? std::optional(item.ItemPrice) : std::nullopt, MergeAsk);
+      const std::string refused =
+          MergeIntoCartRow(item.ItemQty, item.ItemBudget ? std::optional(item.ItemPrice) : std::nullopt, MergeAsk);
+      if (!refused.empty())
+        ShowErrorDialog("Položka nebyla přidána!",
+                        withProductName("Položka [%P%] s množstvím " + item.ItemQty.toString(UserDecimalSeparator) +
+                                            " nebude do košíku přidána: " + refused + ".",
+                                        item.ItemName),
+                        "Košík přijímá jen celé kusy, nejvýše " + FormatNumber(Currency::fromInt(MaxItemQty), 0) +
+                            " u jedné položky.",
+                        Operation);
     }
+  } catch (const std::exception& e) {
+    ShowErrorDialog("Načtení souboru se nezdařilo!",
+                    "Soubor se v počítači buď nenachází, nebo nemáte dostatečná oprávnění, nebo má vadnou strukturu.",
+                    e.what(), Operation);
+    return false;
   }
   LoadedOrderCustomerID = head->CustomerID;
   LoadedOrderUserID = head->UserID;

@@ -2,6 +2,7 @@
 
 #include "client/core/LinkCalculation.h"
 #include "client/core/TMainDM.h"
+#include "client/orders/ItemQuantity.h"
 
 #include <algorithm>
 #include <exception>
@@ -77,6 +78,11 @@ TScanResult AddScannedCode(TMainDM& dm, std::string_view rawCode) {
     const int32_t pieces = PiecesOfUnit(dm, unitId);
     TField& mnoz = t.FieldByName("Mnoz");
     const int32_t before = std::max(0, mnoz.AsInteger());
+    if (int64_t(before) + pieces > MaxItemQty) {
+      r.Status = TScanStatus::Refused;
+      r.Text = ItemQtySumTooLargeText() + " (" + r.Naz + "), košík zůstal beze změn.";
+      return r;
+    }
     t.Edit();
     mnoz.SetAsInteger(before + pieces);
     // The line is priced anew, as any change of quantity is.

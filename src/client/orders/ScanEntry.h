@@ -20,7 +20,7 @@ enum class TScanStatus {
   Added,    // the quantity went into the cart
   Unknown,  // no product has this bar code
   Invalid,  // not a bar code at all (empty, letters ...)
-  Refused,  // the product cannot be ordered now (pre-order mode)
+  Refused,  // the product cannot be ordered now (pre-order mode), or the line holds no more
 };
 
 struct TScanResult {

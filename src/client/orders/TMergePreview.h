@@ -21,6 +21,10 @@ enum class TMergeLineStatus {
   mlsEmptyKey,     // the line names no product
   mlsBadQuantity,  // the quantity is not a number
   mlsProductGone,  // a saved order's product is no longer offered
+  mlsFractionQty,  // the quantity is not whole pieces
+  mlsNegativeQty,
+  mlsQtyTooLarge,  // the quantity is beyond what a cart line holds
+  mlsSumTooLarge,  // added to the cart's quantity it would be beyond that
 };
 
 struct TMergePreviewLine {
@@ -53,6 +57,8 @@ struct TMergePreview {
   int Duplicates() const;
   // The reason of a skipped line as the user reads it; empty for a line that merges.
   static std::string ReasonText(const TMergePreviewLine& line);
+  // mlsMerge for a quantity a cart line can hold, else why not.
+  static TMergeLineStatus QtyStatus(Currency qty);
 };
 
 } // namespace tonvel

@@ -222,13 +222,14 @@ bool TMainDM::IsProductDataFresh(DateTime now) const {
 
 void TMainDM::CheckData() {
   AlertDisabled = true;
+  DataDownloadFailed = false;
   if (IsProductDataFresh(DateTime::now())) {
     if (OnDataCheckRecalc) OnDataCheckRecalc();
     else ProcessUpdateOrder(false);
   } else if (OnDataCheckDownload) {
-    OnDataCheckDownload();
+    DataDownloadFailed = !OnDataCheckDownload();
   } else {
-    ProcessGetData();
+    DataDownloadFailed = !ProcessGetData();
   }
 }
 

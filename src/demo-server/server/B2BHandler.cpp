@@ -296,6 +296,7 @@ Struct<tvRTServiceResult> B2BHandler::enterSession(const char* method, const tvR
   begin(method, &request);
   scenario = state_.scenario();
   if (auto r = scenarioAnswer(scenario)) return r;
+  if (scenario.failRequest == method) refuse(std::string(method) + " se na serveru nezdařil (zkušební porucha).");
   Struct<tvRTServiceResult> refusal;
   if (!checkSession(request, caller, refusal)) return refusal;
   return {};

@@ -79,6 +79,9 @@ DemoServerOptions DemoServerOptions::parse(const std::vector<std::string>& args)
                                    ? 1
                                    : static_cast<std::int32_t>(parseNumber(a, v.substr(colon + 1), 1,
                                                                            ScenarioSwitches::MaxDropConnections));
+    } else if (a == "--fail-request") {
+      o.scenario.failRequest = boundedText(a, value());
+      if (o.scenario.failRequest.empty()) throw std::invalid_argument("--fail-request needs a method name");
     } else if (a == "--drop-connections")
       o.scenario.dropConnections =
           static_cast<std::int32_t>(parseNumber(a, value(), 0, ScenarioSwitches::MaxDropConnections));
@@ -138,6 +141,8 @@ must handle):
                         "RID" and the record id)
   --export-for-all      every customer account gets the database export right
                         (its other settings stay)
+  --fail-request METHOD every request of METHOD (GetData, UpdateOrder, ...)
+                        fails with a server exception
 
 When ready it prints one line per endpoint:
   B2B <url of the ordering service>

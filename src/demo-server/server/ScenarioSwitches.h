@@ -46,6 +46,9 @@ struct ScenarioSwitches {
   // connection is closed without the answer.
   std::string loseAnswerMethod;
   std::int32_t loseAnswers = 0;
+  // Every request of this method (GetData, UpdateOrder ...) fails with a
+  // server exception; the others are answered as usual.
+  std::string failRequest;
 
   // Upper bounds of the numeric switches and texts.
   static constexpr std::int32_t MaxDelayMs = 60000;

@@ -1,6 +1,7 @@
 // The core's headers come before Qt's: Qt's keyword macros (slots,
 // signals, emit) would rewrite names inside them.
 #include "client/core/TMainDM.h"
+#include "client/orders/TOrderParam.h"
 #include "common/TextTrim.h"
 #include "remote/contracts/ContractHelpers.h"
 
@@ -34,8 +35,6 @@ const QColor Olive{0x80, 0x80, 0x00};
 const QColor Silver{0xC0, 0xC0, 0xC0};
 
 constexpr int FontPixels = 13;
-constexpr int NoteLength = 80;
-constexpr int OrderRefLength = 30;
 constexpr int BenefitProgram = 0;
 
 enum SummaryRow { Heading, Zaklad, Koncova, KoncovaSDPH, SlevaAbs, SlevaRel, Hmotnost, SummaryRows };
@@ -158,9 +157,9 @@ void SaveOrderWindow::buildHeader(QWidget* panel) {
     grid->addWidget(edit, row, 1);
     return edit;
   };
-  eNoteObchod = note(1, "Poznámka pro obchod:", "lNoteObchodLabel", "eNoteObchod", NoteLength, UiColor::Purple, true);
-  eNoteDoprava = note(2, "Poznámka pro dopravu:", "lNoteDopravaLabel", "eNoteDoprava", NoteLength, Olive, false);
-  eNotePopis = note(3, "Vlastní popis (č. obj.):", "lNotePopisLabel", "eNotePopis", OrderRefLength, UiColor::Green,
+  eNoteObchod = note(1, "Poznámka pro obchod:", "lNoteObchodLabel", "eNoteObchod", OrderNoteMaxLength, UiColor::Purple, true);
+  eNoteDoprava = note(2, "Poznámka pro dopravu:", "lNoteDopravaLabel", "eNoteDoprava", OrderNoteMaxLength, Olive, false);
+  eNotePopis = note(3, "Vlastní popis (č. obj.):", "lNotePopisLabel", "eNotePopis", OrderRefMaxLength, UiColor::Green,
                     false);
 
   grid->addWidget(Label(QString::fromUtf8("Požaduji závoz:"), "lZavozLabel", panel), 4, 0);

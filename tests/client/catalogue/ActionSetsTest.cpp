@@ -325,5 +325,22 @@ TEST_F(ActionSetsTest, ConditionTexts) {
   EXPECT_EQ(dm->GetActionSetSaleUnit(false), "PALETA");
 }
 
+TEST_F(ActionSetsTest, ASetInAnUnknownSaleUnitSaysItCountsNothing) {
+  addProduct({.Cis = 1, .CenaV1 = "12"});
+  addActionSet({.RID = 7, .SaleBy = 2, .UnitID = 9});
+  addVariant(7, "3");
+  addSetItem(7, 1, "10");
+  order(1, 10);
+  dm->RecalcOrder(false, false, true);
+  ASSERT_TRUE(dm->vtActionSet.Locate("RID", {Variant(int64_t(7))}));
+  EXPECT_EQ(item(1).FieldByName("ValidQty").AsInteger(), 0);
+  EXPECT_EQ(setStatus(), asNotStarted);
+  EXPECT_EQ(dm->GetActionSetDesc(), "Akce platí pro odběr minimálně 3 jednotek. Akce je zadána v neznámé prodejní "
+                                    "jednotce, zboží z košíku se do ní nezapočítává.");
+  EXPECT_EQ(ActionConditionText(true, C("100"), "", 1, false),
+            "Akce platí pro odběr zboží za minimálně 100 EUR. Akce je zadána v neznámé prodejní jednotce, zboží z "
+            "košíku se do ní nezapočítává.");
+}
+
 } // namespace
 } // namespace tonvel

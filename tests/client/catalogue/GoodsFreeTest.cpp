@@ -118,6 +118,17 @@ TEST_F(GoodsFreeTest, EveryProductAndTheDescription) {
                                     "násobcích 2 KUSŮ. Nutno zakoupit všechny položky ze seznamu.");
 }
 
+TEST_F(GoodsFreeTest, AnActionInAnUnknownSaleUnitSaysItCountsNothing) {
+  addGoodsFree({.RID = 1, .UnitID = 0, .Qty = "4"});
+  addGoodsFreeItem(1, 1);
+  order(1, 8);
+  dm->RecalcOrder(false, false, true);
+  dm->GoodsFreeInit();
+  EXPECT_EQ(hits(), 0);
+  EXPECT_EQ(dm->GetGoodsFreeDesc(), "Akce platí pro odběr minimálně 4 jednotek. Akce je zadána v neznámé prodejní "
+                                    "jednotce, zboží z košíku se do ní nezapočítává.");
+}
+
 // Downloaded condition products have no names until first read, and their
 // views are ordered by name: every evaluation, the first included, counts
 // each of them once, however their names reorder them meanwhile.

@@ -3,6 +3,10 @@
 #include "client/CatalogueTestSupport.h"
 
 #include "client/catalogue/PriceFlags.h"
+#include "client/orders/ImportErrorLog.h"
+#include "client/orders/ItemQuantity.h"
+#include "client/orders/PreviewedMerge.h"
+#include "common/TonvelError.h"
 #include "common/AnsiText.h"
 #include "common/AppPaths.h"
 #include "common/MessagePresenter.h"
@@ -76,21 +80,21 @@ TEST_F(OrderImportExportTest, ImportAsksForProductsInTheCartAndLogsUnknownLines)
   order(2, 5);
   test::WriteText(file, "\"EAN\";\"Mnoz\"\r\n"
                   "\"8580000000011\";\"3\"\r\n"
-                  "8580000000011;2,5\r\n"
+                  "8580000000011;2\r\n"
                   "\r\n"
                   "\"8580000000028\";\"0\"\n"
                   "\"0000\";\"1\"\r\n");
   dialogs->queueAnswer(DialogResultYes);  // product 1 again: add
   dialogs->queueAnswer(7);                // product 2 with 0: keep
   ASSERT_TRUE(dm->ImportOrder(10, FormatCZ, 11, false, file.string()));
-  EXPECT_EQ(cur(1, "Mnoz"), C("5.5"));
+  EXPECT_EQ(cur(1, "Mnoz"), C("5"));
   EXPECT_EQ(cur(2, "Mnoz"), C("5"));
   EXPECT_EQ(dm->CurrentBackupID, 0);
 
   const auto messages = dialogs->messages();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].content,
-            "Položka [Farba \"Biela\" 5 l] s množstvím 3 již v košíku existuje. Přejete si povýšit její množství o 2,5?");
+            "Položka [Farba \"Biela\" 5 l] s množstvím 3 již v košíku existuje. Přejete si povýšit její množství o 2?");
   EXPECT_EQ(messages[2].instruction, "Některé položky nebyly importovány!");
   ASSERT_EQ(launcher->opened().size(), 1u);
   const std::string log = FromAnsi(test::ReadText(launcher->opened()[0]));
@@ -138,7 +142,7 @@ TEST_F(OrderImportExportTest, ThePreviewReportsEveryLineAndAppliesAsYesEverywher
                   "1234;1\n"            // unknown
                   ";3\n"                // no key
                   "8580000000035;x\n"   // not a number
-                  "8580000000011;1,5\n" // product 1 again
+                  "8580000000011;2\n"   // product 1 again
                   "8580000000035;1.000\n");  // a thousands separator is no number
   const TMergePreview preview = dm->PreviewImportFile(FormatCZ, 11, false, file.string());
   ASSERT_EQ(preview.Lines.size(), 7u);
@@ -155,7 +159,7 @@ TEST_F(OrderImportExportTest, ThePreviewReportsEveryLineAndAppliesAsYesEverywher
   EXPECT_EQ(l[3].Status, TMergeLineStatus::mlsEmptyKey);
   EXPECT_EQ(l[4].Status, TMergeLineStatus::mlsBadQuantity);
   EXPECT_TRUE(l[5].Duplicate) << "the first line put it there";
-  EXPECT_EQ(l[5].AfterAdd, C("8.5"));
+  EXPECT_EQ(l[5].AfterAdd, C("9"));
   EXPECT_EQ(l[6].Status, TMergeLineStatus::mlsBadQuantity);
   EXPECT_EQ(l[6].LineNo, 7);
   EXPECT_EQ(preview.Skipped(), 4);
@@ -173,7 +177,152 @@ TEST_F(OrderImportExportTest, ThePreviewReportsEveryLineAndAppliesAsYesEverywher
   dm->ImportOrder(10, FormatCZ, 11, false, file.string());
   EXPECT_EQ(cur(1, "Mnoz"), p1);
   EXPECT_EQ(cur(2, "Mnoz"), p2);
-  EXPECT_EQ(p1, C("8.5"));
+  EXPECT_EQ(p1, C("9"));
+}
+
+// A cart line holds whole pieces up to the quantity dialog's largest
+// number; every entry refuses the rest with its reason and goes on.
+TEST_F(OrderImportExportTest, QuantitiesTheCartCannotHoldAreRefusedAtEveryEntry) {
+  struct Case {
+    const char* name;
+    const char* csv;   // the quantity in an import file (CZ)
+    const char* json;  // the same in a saved order file
+    int32_t inCart;    // product 2 in the cart before
+    TMergeLineStatus status;
+    const char* after;  // product 2 in the cart after
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"whole", "4", "4", 0, TMergeLineStatus::mlsMerge, "4", ""},
+      {"fraction", "2,5", "2.5", 0, TMergeLineStatus::mlsFractionQty, "0", "Množství položky není celé číslo"},
+      {"fraction to a line", "0,5", "0.5", 3, TMergeLineStatus::mlsFractionQty, "3",
+       "Množství položky není celé číslo"},
+      {"zero", "0", "0", 0, TMergeLineStatus::mlsMerge, "0", ""},
+      {"negative", "-3", "-3", 5, TMergeLineStatus::mlsNegativeQty, "5", "Množství položky je záporné"},
+      {"largest", "9999999", "9999999", 0, TMergeLineStatus::mlsMerge, "9999999", ""},
+      {"beyond", "10000000", "10000000", 0, TMergeLineStatus::mlsQtyTooLarge, "0",
+       "Množství položky je větší než 9\xC2\xA0" "999\xC2\xA0" "999"},
+      {"beyond 32 bits", "2000000000", "2000000000", 0, TMergeLineStatus::mlsQtyTooLarge, "0",
+       "Množství položky je větší než 9\xC2\xA0" "999\xC2\xA0" "999"},
+      {"sum at the limit", "9", "9", 9999990, TMergeLineStatus::mlsMerge, "9999999", ""},
+      {"sum beyond", "10", "10", 9999990, TMergeLineStatus::mlsSumTooLarge, "9999990",
+       "Množství položky by v košíku přesáhlo 9\xC2\xA0" "999\xC2\xA0" "999"},
+  };
+  const fs::path saved = fs::path(Paths().OrdersDir) / "saved.txt";
+  const auto freshCart = [&](int32_t inCart) {
+    dm->ResetOrderData();
+    if (inCart > 0) order(2, inCart);
+    dialogs->clear();
+    dialogs->setDefaultAnswer(DialogResultYes);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool taken = c.status == TMergeLineStatus::mlsMerge;
+    // The preview, as the window and the unattended job show it; the line
+    // after it is taken either way.
+    freshCart(c.inCart);
+    test::WriteText(file, std::string("8580000000028;") + c.csv + "\r\n8580000000035;1\r\n");
+    const TMergePreview preview = dm->PreviewImportFile(FormatCZ, 11, false, file.string());
+    ASSERT_EQ(preview.Lines.size(), 2u);
+    EXPECT_EQ(preview.Lines[0].Status, c.status);
+    EXPECT_EQ(TMergePreview::ReasonText(preview.Lines[0]), c.reason);
+    EXPECT_EQ(dm->ApplyMergePreview(preview, true), taken ? 2 : 1);
+    EXPECT_EQ(cur(2, "Mnoz"), C(c.after));
+    EXPECT_EQ(cur(3, "Mnoz"), C("1"));
+
+    // The import that asks line by line.
+    freshCart(c.inCart);
+    dm->ImportOrder(10, FormatCZ, 11, false, file.string());
+    EXPECT_EQ(cur(2, "Mnoz"), C(c.after));
+    EXPECT_EQ(cur(3, "Mnoz"), C("1"));
+    const std::string log = FromAnsi(test::ReadText(fs::path(Paths().OrdersDir) / "ErrorLog.txt"));
+    if (!taken) {
+      EXPECT_NE(log.find(std::string(" >> ") + c.reason + " - záznam [8580000000028;"), std::string::npos) << log;
+    }
+    fs::remove(fs::path(Paths().OrdersDir) / "ErrorLog.txt");
+
+    // A saved order (a draft, the archive, the automatic backup).
+    freshCart(c.inCart);
+    test::WriteText(saved, std::string(R"({"orderItems":{"ownsObjects":true,"listHelper":[)"
+                                       R"({"itemID":2,"itemName":"Riedidlo","itemQty":)") +
+                               c.json + R"(,"itemPrice":20},{"itemID":3,"itemName":"Lak","itemQty":1,"itemPrice":30}]}})");
+    EXPECT_EQ(dm->PreviewOrderFile("saved.txt").Lines[0].Status, c.status);
+    TOrderType type;
+    std::string desc;
+    EXPECT_TRUE(dm->LoadOrderData("saved.txt", type, desc));
+    EXPECT_EQ(cur(2, "Mnoz"), C(c.after));
+    EXPECT_EQ(cur(3, "Mnoz"), C("1"));
+    if (!taken) {
+      ASSERT_GT(dialogs->count(), 0u);
+      EXPECT_EQ(dialogs->last().instruction, "Položka nebyla přidána!");
+      EXPECT_NE(dialogs->last().content.find(std::string("[Riedidlo] s množstvím ")), std::string::npos)
+          << dialogs->last().content;
+      EXPECT_NE(dialogs->last().content.find(c.reason), std::string::npos) << dialogs->last().content;
+    }
+  }
+}
+
+TEST_F(OrderImportExportTest, LongErrorLogsCountTheRestAndHugeFilesAreRefused) {
+  order(3, 4);
+  std::string text = "8580000000028;2\r\n";
+  for (int i = 0; i < 1000; ++i) text += "0000" + std::to_string(i) + ";1\r\n";
+  test::WriteText(file, text);
+  const fs::path errorLog = fs::path(Paths().OrdersDir) / "ErrorLog.txt";
+  const auto logLines = [&] {
+    const std::string log = FromAnsi(test::ReadText(errorLog));
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(log.substr(at, end - at));
+    return lines;
+  };
+  const std::string rest = "... a dalších 700 záznamů nebylo zpracováno (jednotlivě se již nevypisují).";
+  ASSERT_TRUE(dm->ImportOrder(10, FormatCZ, 11, false, file.string()));
+  EXPECT_EQ(cur(2, "Mnoz"), C("2"));
+  std::vector<std::string> lines = logLines();
+  ASSERT_EQ(lines.size(), 2u + TImportErrorLog::MaxLines + 1) << "head, the first records, the count of the rest";
+  EXPECT_NE(lines[2].find("záznam [00000;1]"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines.back(), rest);
+
+  fs::remove(errorLog);
+  dm->ResetOrderData();
+  ASSERT_TRUE(ImportOrderPreviewed(*dm, 10, FormatCZ, 11, false, file.string(),
+                                   [](const TMergePreview&) { return std::optional<bool>(true); }));
+  lines = logLines();
+  ASSERT_EQ(lines.size(), 2u + TImportErrorLog::MaxLines + 1);
+  EXPECT_EQ(lines.back(), rest);
+
+  // A file far beyond any order is not read at all.
+  order(3, 4);
+  test::WriteText(file, std::string(MaxImportFileBytes + 1, '1'));
+  EXPECT_THROW(dm->PreviewImportFile(FormatCZ, 11, false, file.string()), TonvelError);
+  EXPECT_FALSE(dm->ImportOrder(10, FormatCZ, 11, false, file.string()));
+  EXPECT_EQ(dialogs->last().instruction, "Načtení souboru se nezdařilo!");
+  EXPECT_EQ(dialogs->last().detail, "Soubor \"" + file.string() + "\" je příliš velký (4194305 bajtů), import "
+                                    "objednávky přijímá soubory nejvýše do 4 MB.");
+  EXPECT_EQ(cur(3, "Mnoz"), C("4"));
+}
+
+// The totals count in 64 bits; the order's piece counts travel in 32 bits,
+// so a cart beyond them is refused before anything is sent.
+TEST_F(OrderImportExportTest, APieceCountBeyondTheWireIsRefusedNotWrapped) {
+  for (int32_t cis = 10; cis < 10 + 215; ++cis) {
+    addProduct({.Cis = cis, .CenaV1 = "1", .Naz = "Tmel"});
+    order(cis, MaxItemQty);
+  }
+  dm->RefreshTotal(true);
+  EXPECT_EQ(dm->Totals.ItemsQtySum, int64_t(215) * MaxItemQty);
+  dm->Operation = "Odeslání objednávky";
+  EXPECT_FALSE(dm->CheckOrder(true));
+  EXPECT_EQ(dialogs->last().instruction, "Objednávku nelze odeslat!");
+  EXPECT_NE(dialogs->last().content.find("2\xC2\xA0" "149\xC2\xA0" "999\xC2\xA0" "785 kusů"), std::string::npos)
+      << dialogs->last().content;
+
+  dm->vtProduct.Locate("Cis", {Variant(10)});
+  dm->DeleteItem(false);
+  dm->RefreshTotal(true);
+  dialogs->clear();
+  EXPECT_TRUE(dm->CheckOrder(true)) << "214 lines fit";
+  EXPECT_EQ(dialogs->count(), 0u);
 }
 
 TEST_F(OrderImportExportTest, TheSavedOrderPreviewShowsPriceChangesAndProductsGone) {

@@ -2,6 +2,9 @@
 // guard it, sending with the send-order dialog scripted, and the archive.
 #include "OrderServerFixture.h"
 
+#include "demo-server/server/OrderStore.h"
+
+#include <algorithm>
 #include <filesystem>
 
 namespace tonvel {
@@ -133,6 +136,61 @@ TEST_F(OrderServerTest, AnEmptyDocumentNumberBecomesTheRecordNumber) {
   ASSERT_TRUE(dm->ProcessSaveOrder()) << lastDialogText();
   ASSERT_GT(dm->LastOrderRID, 0);
   EXPECT_EQ(dm->LastOrderNumber, "RID" + std::to_string(dm->LastOrderRID));
+}
+
+// The order the server stores is the cart the customer confirmed: every
+// line as the cart holds it, the head's totals the cart's totals and the
+// sums of those lines.
+TEST_F(OrderServerTest, TheStoredOrderIsTheCartAndTheTotalsTheCustomerSaw) {
+  loginAs("demo");
+  std::vector<int32_t> products;
+  for (int32_t baleni : {1, 6, 12}) {
+    products.push_back(product([&](TMemTable& t) {
+      return t.FieldByName("Baleni").AsInteger() == baleni &&
+             std::find(products.begin(), products.end(), t.FieldByName("Cis").AsInteger()) == products.end();
+    }));
+  }
+  order(products[0], 3);
+  order(products[1], 13);
+  order(products[2], 24);
+  ASSERT_TRUE(dm->ProcessUpdateOrder(false)) << lastDialogText();
+  dm->OrderParams.Reset();
+  dm->OrderParams.OrderRef = "Stavba 7";
+  const TOrderTotals totals = dm->Totals;
+  ASSERT_TRUE(dm->ProcessSaveOrder()) << lastDialogText();
+
+  OrderStore store(serverFolder_->path() / "data" / "orders.sqlite");
+  const std::optional<StoredOrder> stored = store.find(dm->LastOrderRID);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->orderRef, "Stavba 7");
+  EXPECT_EQ(stored->basePrice, totals.BaseTotalAvail);
+  EXPECT_EQ(stored->finalPrice, totals.FinalTotalAvail);
+  EXPECT_EQ(stored->itemsQtySum, totals.ItemsQtySum);
+  EXPECT_EQ(stored->itemsQtyWhole, totals.ItemsQtyWhole);
+  EXPECT_EQ(stored->wholenessFactor, totals.WholenessFactor);
+  EXPECT_EQ(stored->packagingFee, totals.PackagingFee);
+  EXPECT_EQ(stored->packagingRate, totals.PackagingRate);
+  EXPECT_EQ(stored->budgetAllowed, totals.BudgetAllowed);
+  EXPECT_EQ(stored->budgetApplied, totals.BudgetApplied);
+  EXPECT_EQ(stored->stockId, dm->CurrentStockID);
+  ASSERT_EQ(static_cast<int>(stored->lines.size()), dm->vtProductOrder.RecordCount());
+  int64_t pieces = 0;
+  Currency final, fees;
+  for (const StoredOrderLine& l : stored->lines) {
+    SCOPED_TRACE(l.productId);
+    TMemTable& cart = line(l.productId);
+    EXPECT_EQ(l.qty, cart.FieldByName("Mnoz").AsCurrency());
+    EXPECT_EQ(l.price, cart.FieldByName("Cena").AsCurrency());
+    ASSERT_TRUE(l.hasPriceInfo);
+    EXPECT_EQ(l.priceInfo.basePrice, cart.FieldByName("Cena1").AsCurrency());
+    EXPECT_EQ(l.priceInfo.packagingFee, cart.FieldByName("PackagingFee").AsCurrency());
+    pieces += l.qty.trunc();
+    final += l.price * l.qty.trunc();
+    fees += l.priceInfo.packagingFee;
+  }
+  EXPECT_EQ(pieces, stored->itemsQtySum);
+  EXPECT_EQ(fees, stored->packagingFee);
+  EXPECT_EQ(final, stored->finalPrice) << "every line is in stock";
 }
 
 TEST_F(OrderServerTest, AFreshDatabaseAtLoginRecalculatesTheCartOnline) {

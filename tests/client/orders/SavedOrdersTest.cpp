@@ -153,6 +153,24 @@ TEST_F(SavedOrdersTest, FilesInUtf16AreReadAndBrokenOnesRefusedWithoutTouchingTh
   EXPECT_TRUE(fs::exists(orders() / "broken.txt")) << "never deleted";
 }
 
+TEST_F(SavedOrdersTest, AnAutomaticBackupWithQuantitiesBeyondTheCartLoadsTheRestAndStaysPut) {
+  const fs::path backup = orders() / "AutoBackup.txt";
+  test::WriteText(backup, R"({"orderItems":{"ownsObjects":true,"listHelper":[
+    {"itemID":1,"itemName":"Farba","itemQty":3000000000,"itemPrice":10},
+    {"itemID":2,"itemName":"Riedidlo","itemQty":2000000000,"itemPrice":20},
+    {"itemID":3,"itemName":"Lak","itemQty":2,"itemPrice":30}]}})");
+  ASSERT_TRUE(dm->LoadQuickBackup());
+  EXPECT_EQ(cartLines(), 1);
+  EXPECT_EQ(cur(3, "Mnoz"), C("2"));
+  ASSERT_EQ(dialogs->count(), 2u);
+  EXPECT_EQ(dialogs->messages()[0].instruction, "Položka nebyla přidána!");
+  EXPECT_EQ(dialogs->messages()[1].content,
+            "Položka [Riedidlo] s množstvím 2000000000 nebude do košíku přidána: Množství položky je větší než "
+            "9\xC2\xA0" "999\xC2\xA0" "999.");
+  dm->RefreshTotal(true);
+  EXPECT_EQ(dm->Totals.ItemsQtySum, 2);
+}
+
 TEST_F(SavedOrdersTest, TheArchiveNamesFilesByRowAndOrderNumberAndNeverOverwritesOne) {
   order(1, 1);
   dm->LastOrderNumber = "2023/0042";

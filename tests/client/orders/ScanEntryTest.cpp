@@ -2,6 +2,7 @@
 // codes that change nothing, and telling a scanner from a person typing.
 #include "client/CatalogueTestSupport.h"
 
+#include "client/orders/ItemQuantity.h"
 #include "client/orders/ScanEntry.h"
 
 namespace tonvel {
@@ -69,6 +70,32 @@ TEST_F(ScanEntryTest, CodesThatNameNoProductChangeNothing) {
   }
   EXPECT_EQ(dm->vtProduct.ChangeNumber(), change);
   EXPECT_EQ(mnoz(1), 1);
+}
+
+TEST_F(ScanEntryTest, ALineHoldsNoMoreThanTheQuantityDialogTakes) {
+  struct Case {
+    const char* name;
+    int32_t before;
+    const char* code;
+    TScanStatus status;
+    int32_t after;
+  } cases[] = {
+      {"a piece up to the limit", MaxItemQty - 1, "8580000001006", TScanStatus::Added, MaxItemQty},
+      {"a piece beyond it", MaxItemQty, "8580000001006", TScanStatus::Refused, MaxItemQty},
+      {"a package up to the limit", MaxItemQty - 6, "8580000001020", TScanStatus::Added, MaxItemQty},
+      {"a package beyond it", MaxItemQty - 5, "8580000001020", TScanStatus::Refused, MaxItemQty - 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    order(1, c.before);
+    const TScanResult r = AddScannedCode(*dm, c.code);
+    EXPECT_EQ(r.Status, c.status) << r.Text;
+    EXPECT_EQ(mnoz(1), c.after);
+    if (c.status == TScanStatus::Refused) {
+      EXPECT_EQ(r.Text, "Množství položky by v košíku přesáhlo 9\xC2\xA0" "999\xC2\xA0" "999 (Farba biela), košík zůstal "
+                        "beze změn.");
+    }
+  }
 }
 
 TEST_F(ScanEntryTest, PreOrderModeRefusesProductsOutsideThePreOrder) {

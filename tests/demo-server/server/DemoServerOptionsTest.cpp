@@ -21,7 +21,8 @@ TEST(DemoServerOptionsTest, ReadsEverySwitch) {
       {"--data", "/tmp/x", "--b2b-port", "0", "--doc-port", "0", "--products", "500", "--seed", "7", "--plain-http",
        "--simple-pricing", "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "Hi", "--server-exception",
        "Boom", "--test-mode", "--system-message", "3:Pozor: test", "--overdue", "--delay-ms", "250",
-       "--drop-connections", "3", "--empty-doc-number", "--export-for-all", "--lose-answer", "SaveOrder:2"});
+       "--drop-connections", "3", "--empty-doc-number", "--export-for-all", "--lose-answer", "SaveOrder:2",
+       "--fail-request", "GetData"});
   EXPECT_EQ(o.dataFolder, "/tmp/x");
   EXPECT_EQ(o.b2bPort, 0);
   EXPECT_EQ(o.products, 500);
@@ -45,6 +46,7 @@ TEST(DemoServerOptionsTest, ReadsEverySwitch) {
   EXPECT_EQ(o.scenario.loseAnswerMethod, "SaveOrder");
   EXPECT_EQ(o.scenario.loseAnswers, 2);
   EXPECT_EQ(DemoServerOptions::parse({"--lose-answer", "SaveOrder"}).scenario.loseAnswers, 1);
+  EXPECT_EQ(o.scenario.failRequest, "GetData");
 }
 
 TEST(DemoServerOptionsTest, RefusesBadInputWithTheSwitchNamed) {
@@ -53,7 +55,7 @@ TEST(DemoServerOptionsTest, RefusesBadInputWithTheSwitchNamed) {
       {"--drop-connections", "-1"}, {"--system-message", "5:x"}, {"--system-message", "no level"},
       {"--system-message", "1:"}, {"--products", "0"}, {"--frobnicate"}, {"--b2b-port", "2000", "--doc-port", "2000"},
       {"--success-notify", std::string(3000, 'x')}, {"--data", ""}, {"--lose-answer", ":2"},
-      {"--lose-answer", "SaveOrder:0"}, {"--lose-answer"}};
+      {"--lose-answer", "SaveOrder:0"}, {"--lose-answer"}, {"--fail-request", ""}, {"--fail-request"}};
   for (const auto& args : bad) {
     try {
       DemoServerOptions::parse(args);
@@ -69,7 +71,7 @@ TEST(DemoServerOptionsTest, HelpNamesEverySwitchAndTheDemoAccounts) {
   for (const char* s : {"--data", "--b2b-port", "--doc-port", "--products", "--seed", "--plain-http", "--simple-pricing", "--update-required",
                         "--update-empty", "--invalid-session", "--invalid-login", "--success-notify", "--server-exception",
                         "--test-mode", "--system-message", "--overdue", "--delay-ms", "--drop-connections",
-                        "--empty-doc-number", "--export-for-all", "--lose-answer", "demo",
+                        "--empty-doc-number", "--export-for-all", "--lose-answer", "--fail-request", "demo",
                         "zastupce", "referent", "pobocka", "blokace"})
     EXPECT_NE(help.find(s), std::string::npos) << s;
 }
