@@ -91,9 +91,11 @@ FilterWindow::FilterWindow(TMainDM& dm, QWidget* parent) : QWidget(parent), dm_(
   chZadane_ = addBox(r2, "chZadane", "Len zadané", 0);
   chVyrobce_ = addBox(r2, "chVyrobce", "Filter výrobca", 0);
   coVyrobce_ = RedBoldList(r2, "coVyrobce");
+  coVyrobce_->setAccessibleName("Výrobce");
   r2->layout()->addWidget(coVyrobce_);
   chPresny_ = addBox(r2, "chPresny", "Presný filter", 0);
   coPresny_ = RedBoldList(r2, "coPresny");
+  coPresny_->setAccessibleName("Přesný filtr");
   r2->layout()->addWidget(coPresny_);
   static_cast<QHBoxLayout*>(r2->layout())->addStretch();
 

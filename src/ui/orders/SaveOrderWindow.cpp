@@ -174,6 +174,7 @@ void SaveOrderWindow::buildHeader(QWidget* panel) {
   connect(rbZavozAno, &QRadioButton::clicked, this, &SaveOrderWindow::RecalcFigures);
   dtDoprava = new QDateEdit(panel);
   dtDoprava->setObjectName("dtDoprava");
+  dtDoprava->setAccessibleName("Požadované datum dodání");
   dtDoprava->setCalendarPopup(true);
   dtDoprava->setDisplayFormat("d.M.yyyy");
 

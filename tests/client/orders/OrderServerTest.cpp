@@ -2,10 +2,12 @@
 // guard it, sending with the send-order dialog scripted, and the archive.
 #include "OrderServerFixture.h"
 
+#include "demo-server/server/DemoServiceState.h"
 #include "demo-server/server/OrderStore.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace tonvel {
 namespace {
@@ -157,10 +159,21 @@ TEST_F(OrderServerTest, TheStoredOrderIsTheCartAndTheTotalsTheCustomerSaw) {
   dm->OrderParams.Reset();
   dm->OrderParams.OrderRef = "Stavba 7";
   const TOrderTotals totals = dm->Totals;
+  // The lines as the customer confirmed them (a sent order empties the cart).
+  struct CartLine {
+    Currency mnoz, cena, cena1, packagingFee;
+  };
+  std::map<int32_t, CartLine> cart;
+  for (dm->vtProductOrder.First(); !dm->vtProductOrder.Eof(); dm->vtProductOrder.Next()) {
+    TMemTable& t = dm->vtProductOrder;
+    cart[t.FieldByName("Cis").AsInteger()] = {t.FieldByName("Mnoz").AsCurrency(), t.FieldByName("Cena").AsCurrency(),
+                                              t.FieldByName("Cena1").AsCurrency(),
+                                              t.FieldByName("PackagingFee").AsCurrency()};
+  }
   ASSERT_TRUE(dm->ProcessSaveOrder()) << lastDialogText();
 
   OrderStore store(serverFolder_->path() / "data" / "orders.sqlite");
-  const std::optional<StoredOrder> stored = store.find(dm->LastOrderRID);
+  const std::optional<StoredOrder> stored = store.find(dm->LastOrderRID - DemoServiceState::StoredOrderRidBase);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->orderRef, "Stavba 7");
   EXPECT_EQ(stored->basePrice, totals.BaseTotalAvail);
@@ -173,17 +186,18 @@ TEST_F(OrderServerTest, TheStoredOrderIsTheCartAndTheTotalsTheCustomerSaw) {
   EXPECT_EQ(stored->budgetAllowed, totals.BudgetAllowed);
   EXPECT_EQ(stored->budgetApplied, totals.BudgetApplied);
   EXPECT_EQ(stored->stockId, dm->CurrentStockID);
-  ASSERT_EQ(static_cast<int>(stored->lines.size()), dm->vtProductOrder.RecordCount());
+  ASSERT_EQ(stored->lines.size(), cart.size());
   int64_t pieces = 0;
   Currency final, fees;
   for (const StoredOrderLine& l : stored->lines) {
     SCOPED_TRACE(l.productId);
-    TMemTable& cart = line(l.productId);
-    EXPECT_EQ(l.qty, cart.FieldByName("Mnoz").AsCurrency());
-    EXPECT_EQ(l.price, cart.FieldByName("Cena").AsCurrency());
+    ASSERT_EQ(cart.count(l.productId), 1u);
+    const CartLine& c = cart[l.productId];
+    EXPECT_EQ(l.qty, c.mnoz);
+    EXPECT_EQ(l.price, c.cena);
     ASSERT_TRUE(l.hasPriceInfo);
-    EXPECT_EQ(l.priceInfo.basePrice, cart.FieldByName("Cena1").AsCurrency());
-    EXPECT_EQ(l.priceInfo.packagingFee, cart.FieldByName("PackagingFee").AsCurrency());
+    EXPECT_EQ(l.priceInfo.basePrice, c.cena1);
+    EXPECT_EQ(l.priceInfo.packagingFee, c.packagingFee);
     pieces += l.qty.trunc();
     final += l.price * l.qty.trunc();
     fees += l.priceInfo.packagingFee;

@@ -149,6 +149,21 @@ TEST_F(SentRequestsTest, TheOrderCarriesTheCartAndTheTotalsTheCustomerSaw) {
   dm->OrderParams.ShippingRequired = true;
   dm->OrderParams.ShippingDate = DateTime::parseIso8601("2026-12-20");
   const TOrderTotals totals = dm->Totals;
+  // The cart as the customer confirmed it (a sent order empties it).
+  struct CartLine {
+    Currency mnoz, cena, cena1, origFinalPrice, packagingFee;
+    bool budget = false;
+    int32_t finalPriceType = 0;
+  };
+  std::map<int32_t, CartLine> cartLines;
+  for (dm->vtProductOrder.First(); !dm->vtProductOrder.Eof(); dm->vtProductOrder.Next()) {
+    const int32_t cis = dm->vtProductOrder.FieldByName("Cis").AsInteger();
+    TMemTable& cart = priced(cis);
+    cartLines[cis] = {cart.FieldByName("Mnoz").AsCurrency(),           cart.FieldByName("Cena").AsCurrency(),
+                      cart.FieldByName("Cena1").AsCurrency(),          cart.FieldByName("OrigFinalPrice").AsCurrency(),
+                      cart.FieldByName("PackagingFee").AsCurrency(),   cart.FieldByName("BudgetPriceApplied").AsBoolean(),
+                      cart.FieldByName("FinalPriceType").AsInteger()};
+  }
   ASSERT_TRUE(dm->ProcessSaveOrder()) << lastDialog();
   ASSERT_EQ(loopback.service.saveOrderRequests.size(), 1u);
   const tvRTSaveOrderRequest& rq = loopback.service.saveOrderRequests[0];
@@ -173,24 +188,25 @@ TEST_F(SentRequestsTest, TheOrderCarriesTheCartAndTheTotalsTheCustomerSaw) {
 
   // Every line as the cart holds it, and the head is the sum of its lines:
   // what the server stores is what the customer confirmed.
-  ASSERT_EQ(static_cast<int>(rq.Items.size()), dm->vtProductOrder.RecordCount());
+  ASSERT_EQ(rq.Items.size(), cartLines.size());
   int64_t pieces = 0;
   Currency base, final;
   for (const tvRTSaleItem& i : rq.Items) {
     SCOPED_TRACE(i.ID);
-    TMemTable& cart = priced(i.ID);
-    const bool budget = cart.FieldByName("BudgetPriceApplied").AsBoolean();
-    EXPECT_EQ(i.Qty, cart.FieldByName("Mnoz").AsCurrency());
-    EXPECT_EQ(i.Price, cart.FieldByName("Cena").AsCurrency());
+    ASSERT_EQ(cartLines.count(i.ID), 1u);
+    const CartLine& cart = cartLines[i.ID];
+    const bool budget = cart.budget;
+    EXPECT_EQ(i.Qty, cart.mnoz);
+    EXPECT_EQ(i.Price, cart.cena);
     const tvRTPriceInfo* p = i.PriceInfo.ifPresent();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->BasePrice, cart.FieldByName("Cena1").AsCurrency());
+    EXPECT_EQ(p->BasePrice, cart.cena1);
     EXPECT_EQ(p->IsBudgetPrice, budget);
-    EXPECT_EQ(p->OrigFinalPrice, cart.FieldByName("OrigFinalPrice").AsCurrency());
+    EXPECT_EQ(p->OrigFinalPrice, cart.origFinalPrice);
     EXPECT_EQ(p->FinalPrice, budget ? p->OrigFinalPrice : i.Price);
     EXPECT_EQ(p->BudgetPrice, budget ? i.Price : Currency());
-    EXPECT_EQ(p->PackagingFee, cart.FieldByName("PackagingFee").AsCurrency());
-    EXPECT_EQ(p->FinalPriceType, cart.FieldByName("FinalPriceType").AsInteger());
+    EXPECT_EQ(p->PackagingFee, cart.packagingFee);
+    EXPECT_EQ(p->FinalPriceType, cart.finalPriceType);
     pieces += i.Qty.trunc();
     base += p->BasePrice * i.Qty.trunc();
     final += i.Price * i.Qty.trunc();

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -172,7 +173,12 @@ TEST_F(GoodsHelperPagesTest, ItemDialogOpensUnderTheQuantityCellWithAWholePackag
     editWith(grid, [&](QWidget* dialog) {
       const int column = grid->tableModel()->columnOf("Mnoz");
       const QRect cellRect = grid->visualRect(grid->model()->index(grid->currentRow(), column));
-      EXPECT_EQ(dialog->pos(), grid->viewport()->mapToGlobal(QPoint(cellRect.left(), cellRect.bottom() + 1)));
+      // Under the cell, moved left where the screen's edge asks, and whole on the screen.
+      const QPoint under = grid->viewport()->mapToGlobal(QPoint(cellRect.left(), cellRect.bottom() + 1));
+      const QRect screen = grid->screen()->availableGeometry();
+      EXPECT_EQ(dialog->pos().y(), under.y());
+      EXPECT_LE(dialog->pos().x(), under.x());
+      EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << "the dialog stays on the screen";
       EXPECT_EQ(Child<QLabel>(dialog, "lMnozstvi")->text(), "Zadejte množství:");
       EXPECT_EQ(Child<QLineEdit>(dialog, "neMnozstvi")->text(), QString::number(c.proposed));
       EXPECT_EQ(Child<QLabel>(dialog, "lJednotka")->text(), "KUSŮ");

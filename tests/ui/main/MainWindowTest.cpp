@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, DeleteKeyRemovesTheLineAfterTheQuestion) {
   QTest::keyClick(grid, Qt::Key_Delete);
   settle();
   EXPECT_EQ(grid->tableModel()->rowCount(), 1);
-  EXPECT_EQ(main<QLabel>("spOrderItems")->text(), "1 položek");
+  EXPECT_EQ(main<QLabel>("spOrderItems")->text(), "1 položka");
 }
 
 TEST_F(MainWindowTest, RefusedPreOrderLeavesTheNormalOrderChecked) {

@@ -304,8 +304,9 @@ TEST_F(SavedOrderPagesTest, SentOrderIsArchivedAndItsDocumentOpens) {
   const std::string file = Paths().OrdersDir + dm->vtHistory.FieldByName("FileName").AsString();
   ASSERT_FALSE(launcher->opened().empty());
   EXPECT_EQ(launcher->opened().back(), file);
-  // The archive file is named after the order number, slashes made dashes.
-  EXPECT_EQ(Q(file).section('/', -1), QString(number).replace('/', '-') + ".txt");
+  // The archive file is named after its row and the order number, slashes made dashes.
+  EXPECT_EQ(Q(file).section('/', -1), QString::number(dm->vtHistory.FieldByName("ID").AsInteger()) + "-" +
+                                           QString(number).replace('/', '-') + ".txt");
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
