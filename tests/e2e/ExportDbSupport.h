@@ -223,7 +223,9 @@ protected:
   // The demo server on the test's data folder, with `switches` besides the
   // data set's; a running one is stopped first.
   void startServer(const std::vector<std::string>& switches) {
-    if (server) EXPECT_EQ(server->stop(SIGTERM, std::chrono::seconds(60)), 0);
+    if (server) {
+      EXPECT_EQ(server->stop(SIGTERM, std::chrono::seconds(60)), 0);
+    }
     std::vector<std::string> args{"--data", (root / "server").string(), "--b2b-port", "0", "--doc-port", "0",
                                   "--products", std::to_string(Products), "--seed", std::to_string(Seed)};
     args.insert(args.end(), switches.begin(), switches.end());

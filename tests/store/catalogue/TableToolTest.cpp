@@ -148,7 +148,9 @@ TEST_F(TableToolTest, DumpMasksSavedPasswordsUnlessAsked) {
       args.insert(args.end(), c.extra.begin(), c.extra.end());
       const RunResult r = run(args);
       ASSERT_EQ(r.code, 0) << r.err;
-      if (c.extra.empty()) EXPECT_EQ(r.out.find("tajne-heslo"), std::string::npos) << r.out;
+      if (c.extra.empty()) {
+        EXPECT_EQ(r.out.find("tajne-heslo"), std::string::npos) << r.out;
+      }
       std::string saved, empty;
       if (format == "csv") {
         const auto rows = parseCsv(r.out);
