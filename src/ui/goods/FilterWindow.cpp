@@ -112,16 +112,21 @@ FilterWindow::FilterWindow(TMainDM& dm, QWidget* parent) : QWidget(parent), dm_(
   chGoodsFree_ = addBox(r3, "chGoodsFree", "Tovar zdarma", 0);
   chGoodsFree_->setToolTip("Zboží zdarma - více v záložce \"Pomocník\"");
   SetColours(chGoodsFree_, UiColor::Blue, {});
-  static_cast<QHBoxLayout*>(r3->layout())->addStretch();
-  // The price legend, right-aligned.
-  auto* legend1 = new QLabel("Cena1 - Základná predajná cena VO", r3);
-  auto* legend2 = new QLabel("Cena2 - Vaša koncová cena vrátane zliav", r3);
-  auto* legend3 = new QLabel("Cena - Vaša koncová cena vrátane zliav a aktuálnych akcií", r3);
-  legend1->setObjectName("lLegendCena1");
-  legend2->setObjectName("lLegendCena2");
-  legend3->setObjectName("lLegendCena");
-  SetColours(legend3, UiColor::Blue, {});
-  for (QLabel* l : {legend1, legend2, legend3}) r3->layout()->addWidget(l);
+  // The price legend, right-aligned; on a narrow screen it wraps rather
+  // than widening the window past the screen.
+  auto* legend = new QLabel(QStringLiteral("Cena1 - Základná predajná cena VO &nbsp; Cena2 - Vaša koncová cena "
+                                           "vrátane zliav &nbsp; <span style=\"color:%1\">Cena - Vaša koncová cena "
+                                           "vrátane zliav a aktuálnych akcií</span>")
+                                .arg(UiColor::Blue.name()),
+                            r3);
+  legend->setObjectName("lLegend");
+  legend->setWordWrap(true);
+  legend->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  legend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  QFont small = legend->font();
+  small.setPointSizeF(small.pointSizeF() * 0.9);
+  legend->setFont(small);
+  static_cast<QHBoxLayout*>(r3->layout())->addWidget(legend, 1);
 
   connect(chPresny_, &QCheckBox::clicked, this, [this] { chPresnyClick(); });
   // Choosing from a list switches its filter on.

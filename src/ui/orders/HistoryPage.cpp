@@ -45,7 +45,7 @@ HistoryPage::HistoryPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainP
   xgHistory_->buildGridColumns();
   // Beside the orders, their value month by month.
   chHistoryMonths_ = BarChart::besideGrid(*layout, *xgHistory_, "chHistoryMonths",
-                                          "Hodnota odeslaných objednávek za posledních 12 měsíců (EUR)", UiColor::Navy);
+                                          "Odeslané objednávky po měsících (EUR)", UiColor::Navy);
   refreshChart();
 
   connect(load, &QPushButton::clicked, this, &HistoryPage::butHistoryLoadCurrentClick);

@@ -16,12 +16,28 @@
 namespace tonvel {
 
 BarChart::BarChart(const QString& title, const QColor& colour, QWidget* parent)
-    : QChartView(new QChart, parent), colour_(colour) {
-  chart()->setTitle(title);
-  chart()->legend()->hide();
-  chart()->setAnimationOptions(QChart::NoAnimation);
-  chart()->setBackgroundRoundness(0);
-  chart()->setMargins(QMargins(4, 4, 4, 4));
+    : QChartView(new QChart, parent), set_(new QBarSet(title)), categories_(new QBarCategoryAxis),
+      values_(new QValueAxis) {
+  QChart* c = chart();
+  c->setTitle(title);
+  c->legend()->hide();
+  c->setAnimationOptions(QChart::NoAnimation);
+  c->setBackgroundRoundness(0);
+  c->setMargins(QMargins(4, 4, 4, 4));
+  set_->setColor(colour);
+  set_->setBorderColor(colour.darker(130));
+  auto* series = new QBarSeries;
+  series->append(set_);
+  series->setBarWidth(0.7);
+  c->addSeries(series);
+  // Month and age names stand upright under narrow bars rather than cut short.
+  categories_->setLabelsAngle(-90);
+  c->addAxis(categories_, Qt::AlignBottom);
+  series->attachAxis(categories_);
+  values_->setLabelFormat("%.0f");
+  values_->setTitleText("EUR");
+  c->addAxis(values_, Qt::AlignLeft);
+  series->attachAxis(values_);
   setRenderHint(QPainter::Antialiasing);
   setAccessibleName(title);
   setMinimumHeight(200);
@@ -31,7 +47,8 @@ BarChart* BarChart::besideGrid(QBoxLayout& layout, QWidget& grid, const char* na
                                const QColor& colour) {
   auto* chart = new BarChart(title, colour, grid.parentWidget());
   chart->setObjectName(name);
-  chart->setMinimumWidth(400);
+  // As wide as its bars need (setBars), so the grid's texts stay whole beside it.
+  chart->setFixedWidth(MinimumWidth);
   auto* row = new QHBoxLayout;
   row->addWidget(&grid, 1);
   row->addWidget(chart);
@@ -40,39 +57,23 @@ BarChart* BarChart::besideGrid(QBoxLayout& layout, QWidget& grid, const char* na
 }
 
 void BarChart::setBars(const std::vector<ChartBar>& bars) {
-  chart()->removeAllSeries();
-  for (QAbstractAxis* axis : chart()->axes()) {
-    chart()->removeAxis(axis);
-    delete axis;
-  }
-  auto* set = new QBarSet(chart()->title());
-  set->setColor(colour_);
-  set->setBorderColor(colour_.darker(130));
+  set_->remove(0, set_->count());
   QStringList categories;
   double largest = 0;
   QString description;
   for (const ChartBar& bar : bars) {
     const double value = bar.value.toDouble();
-    *set << value;
+    *set_ << value;
     categories << QString::fromStdString(bar.label);
     largest = std::max(largest, value);
     description += QString::fromStdString(bar.label + ": " + FormatNumber(bar.value, 2) + " EUR; ");
   }
-  auto* series = new QBarSeries;
-  series->append(set);
-  series->setBarWidth(0.7);
-  chart()->addSeries(series);
-  auto* categoryAxis = new QBarCategoryAxis;
-  categoryAxis->append(categories);
-  chart()->addAxis(categoryAxis, Qt::AlignBottom);
-  series->attachAxis(categoryAxis);
-  auto* valueAxis = new QValueAxis;
-  valueAxis->setRange(0, largest > 0 ? largest * 1.1 : 1);
-  valueAxis->setLabelFormat("%.0f");
-  valueAxis->setTitleText("EUR");
-  valueAxis->applyNiceNumbers();
-  chart()->addAxis(valueAxis, Qt::AlignLeft);
-  series->attachAxis(valueAxis);
+  categories_->clear();
+  categories_->append(categories);
+  values_->setRange(0, largest > 0 ? largest * 1.1 : 1);
+  // Room for each bar's upright label: a month's "12/2026" needs about 30 pixels.
+  setFixedWidth(std::max(MinimumWidth, 60 + 32 * static_cast<int>(bars.size())));
+  values_->applyNiceNumbers();
   // A screen reader reads the values the bars show.
   setAccessibleDescription(description);
 }

@@ -8,6 +8,10 @@
 #include <QChartView>
 #include <QColor>
 
+class QBarCategoryAxis;
+class QBarSet;
+class QValueAxis;
+
 #include <vector>
 
 namespace tonvel {
@@ -29,7 +33,11 @@ public:
   void setBars(const std::vector<ChartBar>& bars);
 
 private:
-  QColor colour_;
+  static constexpr int MinimumWidth = 300;
+  // Built once; each setBars replaces their content, so axes never pile up.
+  QBarSet* set_;
+  QBarCategoryAxis* categories_;
+  QValueAxis* values_;
 };
 
 } // namespace tonvel

@@ -304,7 +304,9 @@ TEST(ProductPictureTest, OnlyPngJpegGifAndWebpOfASaneSizeAreDecoded) {
     SCOPED_TRACE(c.what);
     const QImage image = ProductDocWorker::DecodePicture(c.data);
     EXPECT_EQ(!image.isNull(), c.decoded);
-    if (c.decoded) EXPECT_EQ(image.size(), swatch.size());
+    if (c.decoded) {
+      EXPECT_EQ(image.size(), swatch.size());
+    }
   }
 }
 
