@@ -82,10 +82,10 @@ bool HasUnattendedJob(const CommandLine& args) { return args.has("Import-Order")
 
 int ProcessCommandLine(TMainDM& dm, const CommandLine& args) {
   if (args.has("Batch")) SetBatchMode(true);
-  if (HasUnattendedJob(args)) dm.UnattendedCart = true;
+  const bool job = HasUnattendedJob(args);
+  if (job) dm.UnattendedCart = true;
   // A job must not run against another server, or without its password,
   // than the one it names.
-  const bool job = HasUnattendedJob(args);
   if (std::string url = args.value("ServerURL"); !url.empty()) {
     // Judged before anything is sent or saved: a refused address is
     // neither used nor kept for the next start.

@@ -5,6 +5,7 @@
 
 #include "client/core/LinkCalculation.h"
 #include "client/core/ProgressCursor.h"
+#include "client/server/RequestFailure.h"
 #include "common/DailyLog.h"
 #include "common/MessageDialog.h"
 #include "common/ProgramTexts.h"
@@ -20,8 +21,6 @@ namespace tonvel {
 
 namespace {
 
-constexpr const char* RequestErrorInstruction = "Během požadavku došlo k chybě!";
-constexpr const char* RequestErrorContent = "Server buď vrátil chybu nebo vaše připojení selhalo.";
 constexpr int32_t PreOrderActionType = 60;
 
 std::string withProductName(std::string_view pattern, std::string_view naz) {

@@ -18,7 +18,7 @@ namespace {
 // Enter or Return on a focused push or tool button clicks it. A push button
 // that is a dialog's default (or becomes it on focus) already does. A window
 // about to show gets names for its controls that have none.
-class EnterClicksButtons final : public QObject {
+class KeyboardAndNamesFilter final : public QObject {
 public:
   using QObject::QObject;
 
@@ -59,7 +59,7 @@ bool InstallQtTranslations(QApplication& app) {
 bool SetUpApplication() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) return false;
-  app->installEventFilter(new EnterClicksButtons(app));
+  app->installEventFilter(new KeyboardAndNamesFilter(app));
   return InstallQtTranslations(*app);
 }
 
