@@ -10,6 +10,12 @@ set(TONVEL_KEYS_FILE ${PROJECT_SOURCE_DIR}/config/table-keys.json)
 
 function(tonvel_apply_flags target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # Line tables are enough for backtraces and sanitizer reports. Full debug
+  # information made every test program some 350 MB and the two test builds
+  # together larger than a build machine's free disk.
+  if(NOT TONVEL_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  endif()
   if(TONVEL_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
