@@ -8,7 +8,8 @@ namespace tonvel {
 namespace {
 
 std::string LayoutKey(const TMainDM& dm, const DataGrid& grid) {
-  return std::to_string(dm.Session.CDo) + "/" + grid.objectName().toStdString();
+  const QVariant name = grid.property(ColumnLayoutName);
+  return std::to_string(dm.Session.CDo) + "/" + (name.isValid() ? name.toString() : grid.objectName()).toStdString();
 }
 
 } // namespace
@@ -29,6 +30,8 @@ void RestoreColumnLayout(TMainDM& dm, DataGrid& grid) {
   const auto& layouts = dm.GlobalConfig->fGridLayouts;
   const auto it = layouts.find(LayoutKey(dm, grid));
   if (it != layouts.end()) grid.restoreColumnLayout(QString::fromStdString(it->second));
+  // Another customer's arrangement is not this one's.
+  else if (!grid.columnLayout().isEmpty()) grid.resetColumns();
 }
 
 } // namespace tonvel

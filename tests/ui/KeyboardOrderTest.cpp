@@ -23,16 +23,22 @@ protected:
     DemoServerFixture::TearDown();
   }
 
-  // A key as the keyboard delivers it: to the control with the focus.
-  static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == window ? focus : window, key, mods);
-  }
-  static void type(QWidget* window, const QString& text) {
-    for (const QChar c : text) {
-      QWidget* focus = QApplication::focusWidget();
-      QTest::keyClicks(focus && focus->window() == window ? focus : window, QString(c));
+  // Where the keyboard delivers a key: the control with the focus in the
+  // window, which is active as a window manager makes a new window.
+  static QWidget* keyTarget(QWidget* window) {
+    if (QApplication::activeWindow() != window) {
+      QApplication::setActiveWindow(window);
+      (void)QTest::qWaitForWindowActive(window, 2000);
     }
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == window ? focus : window;
+  }
+  static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(keyTarget(window), key, mods);
+  }
+  // Letters beyond ASCII too, which keyClicks refuses.
+  static void type(QWidget* window, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, keyTarget(window), Qt::Key_unknown, QString(c), {});
   }
   // Tab until the control named `name` has the focus (false when it never does).
   static bool tabTo(QWidget* window, const char* name) {
@@ -47,9 +53,7 @@ protected:
   std::unique_ptr<MainWindow> window;
 };
 
-// Disabled: on the offscreen platform the login key (Alt+P) does not open
-// the login window yet; to be mended with the rest of the keyboard work.
-TEST_F(KeyboardOrderTest, DISABLED_FromLoginToTheArchivedOrderWithoutTheMouse) {
+TEST_F(KeyboardOrderTest, FromLoginToTheArchivedOrderWithoutTheMouse) {
   window = std::make_unique<MainWindow>(*dm, CommandLine{});
   window->resize(1280, 800);
   window->show();
@@ -68,12 +72,14 @@ TEST_F(KeyboardOrderTest, DISABLED_FromLoginToTheArchivedOrderWithoutTheMouse) {
     press(login, Qt::Key_Return);
   });
   press(window.get(), Qt::Key_P, Qt::AltModifier);
+  // A button's key clicks it the way a mouse would, a moment later.
+  QTest::qWaitFor([&] { return loginShown && !QApplication::activeModalWidget(); }, 10000);
   ASSERT_TRUE(loginShown);
   ASSERT_TRUE(dm->LoggedIn) << lastDialogText();
   dialogs->clear();
 
   // Insert: the goods window; the product found by its name, Enter, the
-  // quantity, Enter; Esc back to the cart.
+  // proposed quantity, Enter; Esc back to the cart.
   dm->vtProduct.First();
   dm->vtProduct.MoveBy(5);
   const std::string name = dm->vtProduct.FieldByName("Naz").AsString();
@@ -84,9 +90,9 @@ TEST_F(KeyboardOrderTest, DISABLED_FromLoginToTheArchivedOrderWithoutTheMouse) {
     press(goods, Qt::Key_Return);  // the search: the grid takes the focus
     WhenModal([&](QWidget* item) {
       itemShown = item->objectName() == "EditItemForm";
-      type(item, "7");
+      // The proposed quantity, a whole package: Enter takes it.
       press(item, Qt::Key_Return);
-    });
+    }, 20000, goods);
     press(goods, Qt::Key_Return);  // the item dialog
     press(goods, Qt::Key_Escape);
   });
@@ -99,9 +105,11 @@ TEST_F(KeyboardOrderTest, DISABLED_FromLoginToTheArchivedOrderWithoutTheMouse) {
   EXPECT_GT(dm->vtProductOrder.FieldByName("Mnoz").AsInteger(), 0);
 
   // F5: recalculated online, and the status line says so.
+  auto* status = Child<QLabel>(window.get(), "spStatusText");
   press(window.get(), Qt::Key_F5);
+  QTest::qWaitFor([&] { return status->text().startsWith("Ceny a stavy v košíku byly přepočítány"); }, 10000);
   EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
-  EXPECT_TRUE(Child<QLabel>(window.get(), "spStatusText")->text().startsWith("Ceny a stavy v košíku byly přepočítány"));
+  EXPECT_TRUE(status->text().startsWith("Ceny a stavy v košíku byly přepočítány")) << status->text().toStdString();
 
   // Ctrl+Enter: the send dialog; Tab to the agreement, Space, Tab to
   // "Objednat", Enter.
@@ -113,9 +121,11 @@ TEST_F(KeyboardOrderTest, DISABLED_FromLoginToTheArchivedOrderWithoutTheMouse) {
     EXPECT_TRUE(Child<QCheckBox>(send, "chSouhlas")->isChecked());
     ASSERT_TRUE(tabTo(send, "butObjednat"));
     press(send, Qt::Key_Return);
+    QTest::qWaitFor([&] { return !send->isVisible(); }, 10000);
     if (send->isVisible()) send->close();  // a failed step must not leave it open
   });
   press(window.get(), Qt::Key_Return, Qt::ControlModifier);
+  QTest::qWaitFor([&] { return sendShown && !QApplication::activeModalWidget(); }, 10000);
   ASSERT_TRUE(sendShown);
 
   EXPECT_EQ(dm->vtProductOrder.RecordCount(), 0) << lastDialogText();

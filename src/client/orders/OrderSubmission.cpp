@@ -319,7 +319,9 @@ bool TMainDM::ProcessSaveOrder(bool KeepAsTemplate) {
   attempt.Order.OrderTime = DateTime::now();
   CommitSentOrder(attempt.Order, OrderParams.OrderRef, KeepAsTemplate, attempt.DraftID);
 
-  ShowInfoDialog("Objednávka úspěšně vytvořena!", "Vyčkejte na zobrazení dokladu v prohlížeči PDF.",
+  // The number is what the customer quotes when calling about the order.
+  ShowInfoDialog("Objednávka úspěšně vytvořena!",
+                 "Číslo objednávky: " + LastOrderNumber + "\r\n\r\nVyčkejte na zobrazení dokladu v prohlížeči PDF.",
                  "Objednávky odeslané na server si můžete kdykoli zkontrolovat pomocí záložky \"Online - Doklady\".",
                  Operation);
   // The order stands whatever the document fetch says.

@@ -345,11 +345,7 @@ void LoginWindow::ShowPage() {
       eUsername->setText(Q(config.fUsername));
       ePassword->setText(Q(config.fPassword));
     }
-    // After a logout the name and password the program was started with
-    // are offered again.
     if (eUsername->text().isEmpty()) eUsername->setText(Q(dm_.StartUsername));
-    if (ePassword->text().isEmpty() && eUsername->text().toStdString() == dm_.StartUsername)
-      ePassword->setText(Q(dm_.StartPassword));
     TMemTable& users = dm_.vtUserGrid;
     if (users.Active()) {
       const std::string name = eUsername->text().toStdString();
@@ -374,15 +370,20 @@ void LoginWindow::DSUserDataChange() {
   if (!users.Active() || users.IsEmpty() || !users.HasCurrentRecord()) {
     lCompany->setText(QString::fromUtf8(NoCompany));
     lAddress->setText(QString::fromUtf8(NoAddress));
-    return;
+  } else {
+    eUsername->setText(Q(users.FieldByName("Username").AsString()));
+    ePassword->setText(Q(users.FieldByName("Password").AsString()));
+    lCompany->setText(Q(users.FieldByName("Company").AsString()));
+    lAddress->setText(Q(users.FieldByName("Address").AsString()));
+    const TpGlobalConfig& config = *dm_.GlobalConfig;
+    cSetDefault->setChecked(users.FieldByName("CDo").AsInteger() == config.fCDo &&
+                            users.FieldByName("UserID").AsLargeInt() == config.fUserID);
   }
-  eUsername->setText(Q(users.FieldByName("Username").AsString()));
-  ePassword->setText(Q(users.FieldByName("Password").AsString()));
-  lCompany->setText(Q(users.FieldByName("Company").AsString()));
-  lAddress->setText(Q(users.FieldByName("Address").AsString()));
-  const TpGlobalConfig& config = *dm_.GlobalConfig;
-  cSetDefault->setChecked(users.FieldByName("CDo").AsInteger() == config.fCDo &&
-                          users.FieldByName("UserID").AsLargeInt() == config.fUserID);
+  // After a logout the password the program was started with is offered
+  // again for the name it came with, also when the saved login keeps none.
+  if (ePassword->text().isEmpty() && !dm_.StartUsername.empty() &&
+      eUsername->text().toStdString() == dm_.StartUsername)
+    ePassword->setText(Q(dm_.StartPassword));
 }
 
 void LoginWindow::butConnectClick() {

@@ -4,6 +4,7 @@
 #include "common/MessageDialog.h"
 #include "common/TextCase.h"
 
+#include "ui/ColumnLayouts.h"
 #include "ui/main/DocListPage.h"
 #include "ui/UiText.h"
 #include "ui/widgets/DataGrid.h"
@@ -82,6 +83,7 @@ DocListPage::DocListPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainP
   xgDocList_ = new DataGrid(this);
   xgDocList_->setObjectName("xgDocList");
   xgDocList_->setAccessibleName("Doklady");
+  KeepColumnLayout(dm_, *xgDocList_);
   bindGrid();
 
   auto* bottom = new QHBoxLayout;
@@ -113,6 +115,9 @@ void DocListPage::bindGrid() {
   xgDocList_->tableModel()->setStyleHandler([this](TCustomMemTable& view, std::string_view field) {
     return DocumentRowStyle(view, field, TMainDM::DocTypeInvoices, dm_.LoginParams.CDo);
   });
+  // Orders and invoices list other columns: each keeps its own arrangement.
+  xgDocList_->setProperty(ColumnLayoutName, QString("xgDocList/%1").arg(DocListType));
+  RestoreColumnLayout(dm_, *xgDocList_);
 }
 
 void DocListPage::RefreshForm() {

@@ -2,6 +2,7 @@
 // names inside them.
 #include "client/core/TMainDM.h"
 
+#include "ui/ColumnLayouts.h"
 #include "ui/main/DocListPage.h"
 #include "ui/main/SaldoPage.h"
 #include "ui/models/ChartData.h"
@@ -44,6 +45,7 @@ SaldoPage::SaldoPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainPage(
   xgSaldo_ = new DataGrid(this);
   xgSaldo_->setObjectName("xgSaldo");
   xgSaldo_->setAccessibleName("Saldo otevřených dokladů");
+  KeepColumnLayout(dm_, *xgSaldo_);
 
   lSaldoTotal_ = new QLabel(this);
   lSaldoTotal_->setObjectName("lSaldoTotal");
@@ -92,6 +94,7 @@ void SaldoPage::arrangeGrid() {
   xgSaldo_->tableModel()->setStyleHandler([this](TCustomMemTable& view, std::string_view field) {
     return DocumentRowStyle(view, field, TMainDM::DocTypeOpenInvoices, dm_.LoginParams.CDo);
   });
+  RestoreColumnLayout(dm_, *xgSaldo_);
   refreshTotals();
 }
 

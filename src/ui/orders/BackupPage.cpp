@@ -2,6 +2,7 @@
 
 #include "client/core/TMainDM.h"
 #include "common/MessageDialog.h"
+#include "ui/ColumnLayouts.h"
 #include "ui/orders/SavedOrderLoad.h"
 #include "ui/orders/SavedOrderPageParts.h"
 #include "ui/widgets/DataGrid.h"
@@ -34,6 +35,7 @@ BackupPage::BackupPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainPag
   xgBackup_->setAccessibleName("Rozpracované objednávky");
   xgBackup_->setupGrid(dm_.vtBackup, DataGrid::Mode::ReadOnly);
   xgBackup_->buildGridColumns();
+  KeepColumnLayout(dm_, *xgBackup_);
   layout->addWidget(xgBackup_, 1);
 
   connect(load, &QPushButton::clicked, this, &BackupPage::butBackupLoadCurrentClick);
@@ -41,6 +43,8 @@ BackupPage::BackupPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainPag
   connect(removeAll, &QPushButton::clicked, this, &BackupPage::butBackupDeleteAllClick);
   connect(xgBackup_, &DataGrid::rowActivated, this, &BackupPage::butBackupLoadCurrentClick);
 }
+
+void BackupPage::RefreshForm() { RestoreColumnLayout(dm_, *xgBackup_); }
 
 void BackupPage::Activate() { xgBackup_->setFocus(); }
 

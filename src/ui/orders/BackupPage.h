@@ -14,6 +14,7 @@ class BackupPage : public MainPage {
 public:
   BackupPage(TMainDM& dm, MainWindow& main, QWidget* parent = nullptr);
 
+  void RefreshForm() override;
   void Activate() override;
   DataGrid* grid() const { return xgBackup_; }
 

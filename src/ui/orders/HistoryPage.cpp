@@ -2,6 +2,7 @@
 
 #include "client/core/TMainDM.h"
 #include "common/AppPaths.h"
+#include "ui/ColumnLayouts.h"
 #include "ui/orders/SavedOrderLoad.h"
 #include "ui/models/ChartData.h"
 #include "ui/orders/SavedOrderPageParts.h"
@@ -43,6 +44,7 @@ HistoryPage::HistoryPage(TMainDM& dm, MainWindow& main, QWidget* parent) : MainP
   xgHistory_->setAccessibleName("Odeslané objednávky");
   xgHistory_->setupGrid(dm_.vtHistory, DataGrid::Mode::ReadOnly);
   xgHistory_->buildGridColumns();
+  KeepColumnLayout(dm_, *xgHistory_);
   // Beside the orders, their value month by month.
   chHistoryMonths_ = BarChart::besideGrid(*layout, *xgHistory_, "chHistoryMonths",
                                           "Odeslané objednávky po měsících (EUR)", UiColor::Navy);
@@ -58,7 +60,10 @@ void HistoryPage::Activate() {
   refreshChart();
 }
 
-void HistoryPage::RefreshForm() { refreshChart(); }
+void HistoryPage::RefreshForm() {
+  RestoreColumnLayout(dm_, *xgHistory_);
+  refreshChart();
+}
 
 void HistoryPage::refreshChart() { chHistoryMonths_->setBars(MonthlyOrderValues(dm_.vtHistory, DateTime::today())); }
 

@@ -356,10 +356,17 @@ void ImportExportPage::butImportFileClick() {
     const bool confirmed = MergePreviewWindow::Confirm(preview, MergePreviewWindow::Kind::Import, &main_, add);
     return confirmed ? std::optional<bool>(add) : std::nullopt;
   };
+  const int32_t draft = dm_.CurrentBackupID;
   if (ImportOrderPreviewed(dm_, SelectedValue(coImportType_), SelectedValue(coImportFormat_),
                            SelectedValue(coImportLineType_), chImportHeader_->isChecked(),
                            eImportFileName_->text().trimmed().toStdString(), confirm))
     main_.ShowPage(MainWindow::PageOrder);
+  // The imported cart is a new order: the line that promised to delete the
+  // loaded draft after sending no longer holds.
+  if (draft != 0 && dm_.CurrentBackupID == 0)
+    main_.ShowStatusText("Do košíku byly importovány položky a košík je nyní novou objednávkou. Rozpracovaná "
+                         "objednávka, ze které vznikl, zůstane po odeslání uložena.",
+                         UiColor::Navy);
   dm_.RecalcOrder(false, false, true);
 }
 

@@ -103,7 +103,11 @@ TEST_F(OrderServerTest, SendingArchivesTheOrderOpensItsDocumentAndEmptiesTheCart
   EXPECT_EQ(dm->vtHistory.FieldByName("Description").AsString(), "Objednávka 12");
   EXPECT_TRUE(fs::exists(fs::path(Paths().OrdersDir) / dm->vtHistory.FieldByName("FileName").AsString()));
   bool info = false;
-  for (const auto& m : dialogs->messages()) info = info || m.instruction == "Objednávka úspěšně vytvořena!";
+  for (const auto& m : dialogs->messages())
+    if (m.instruction == "Objednávka úspěšně vytvořena!") {
+      info = true;
+      EXPECT_NE(m.content.find("Číslo objednávky: " + number), std::string::npos) << m.content;
+    }
   EXPECT_TRUE(info);
   EXPECT_FALSE(launcher->opened().empty()) << "the order's document was opened";
 }

@@ -329,22 +329,6 @@ TEST_F(GoodsWindowTest, EscReturnsToTheProductPageThenCloses) {
   }
 }
 
-// The header's context menu, once it pops up: `pick` gets it.
-void WhenColumnMenu(const std::function<void(QMenu*)>& pick) {
-  QTimer::singleShot(50, [pick] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no column menu";
-    pick(menu);
-    menu->close();
-  });
-}
-
-QAction* MenuAction(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions())
-    if (a->text() == text) return a;
-  return nullptr;
-}
-
 TEST_F(GoodsWindowTest, PricesAreInViewAt1280AndTheCustomerArrangesTheColumns) {
   inGoodsWindow([&](GoodsWindow& goods) {
     goods.setWindowState(Qt::WindowNoState);

@@ -193,8 +193,7 @@ TEST_F(LoginWindowTest, EnterInAFilledPasswordLogsIn) {
   EXPECT_EQ(dm->LoginParams.Password, "demo");
 }
 
-// Disabled: the login window does not offer the start password again yet.
-TEST_F(LoginWindowTest, DISABLED_AfterALogoutThePasswordFromTheEnvironmentIsOfferedAgain) {
+TEST_F(LoginWindowTest, AfterALogoutThePasswordFromTheEnvironmentIsOfferedAgain) {
   setenv("TONVEL_PASSWORD", "demo", 1);
   EXPECT_EQ(ProcessCommandLine(*dm, CommandLine(std::vector<std::string>{"Username=demo"})), -1);
   EXPECT_EQ(std::getenv("TONVEL_PASSWORD"), nullptr) << "read once, then gone";
@@ -204,6 +203,9 @@ TEST_F(LoginWindowTest, DISABLED_AfterALogoutThePasswordFromTheEnvironmentIsOffe
   const bool accepted = checkLogin([&] {
     EXPECT_EQ(edit("eUsername")->text(), "demo");
     EXPECT_EQ(edit("ePassword")->text(), "demo") << "the password the program was started with";
+    // Enter in the name moves to the password, Enter there logs in.
+    QTest::keyClick(edit("eUsername"), Qt::Key_Return);
+    ASSERT_TRUE(edit("ePassword")->hasFocus());
     QTest::keyClick(edit("ePassword"), Qt::Key_Return);
   });
   EXPECT_TRUE(accepted);

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -364,6 +365,49 @@ TEST_F(SavedOrderPagesTest, ReorderShowsWhatChangedAndMergesOnlyWhenConfirmed) {
   EXPECT_EQ(main<QTabWidget>("pgcMain")->currentIndex(), MainWindow::PageOrder);
 }
 
+TEST_F(SavedOrderPagesTest, EveryListKeepsTheColumnsTheCustomerHidAcrossARestart) {
+  struct Case {
+    MainWindow::Page page;
+    const char* grid;
+  };
+  const Case cases[] = {{MainWindow::PageBackup, "xgBackup"},
+                        {MainWindow::PageHistory, "xgHistory"},
+                        {MainWindow::PageDocList, "xgDocList"},
+                        {MainWindow::PageSaldo, "xgSaldo"}};
+  const auto hideFirstColumn = [&](DataGrid* grid) {
+    const QString title = grid->model()->headerData(0, Qt::Horizontal).toString();
+    WhenColumnMenu([&](QMenu* menu) {
+      QAction* column = MenuAction(menu, title);
+      ASSERT_NE(column, nullptr) << title.toStdString();
+      column->trigger();
+    });
+    emit grid->horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+    settle();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    openPage(c.page);
+    hideFirstColumn(main<DataGrid>(c.grid));
+    EXPECT_TRUE(main<DataGrid>(c.grid)->isColumnHidden(0));
+  }
+
+  window.reset();
+  startClient();  // the settings are written when the program ends
+  openWindow();
+  ASSERT_TRUE(login("demo"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    openPage(c.page);
+    EXPECT_TRUE(main<DataGrid>(c.grid)->isColumnHidden(0)) << "the arrangement came back";
+  }
+  // Orders and invoices list other columns: hiding one of the orders' leaves the invoices' alone.
+  auto* type = main<QComboBox>("coDocType");
+  type->setCurrentIndex(type->findData(TMainDM::DocTypeInvoices));
+  emit type->activated(type->currentIndex());
+  settle();
+  EXPECT_FALSE(main<DataGrid>("xgDocList")->isColumnHidden(0));
+}
+
 class ImportExportTest : public SavedOrderPagesTest {
 protected:
   // Bar codes of the first `n` products that have one.
@@ -416,6 +460,35 @@ TEST_F(ImportExportTest, ImportShowsUnknownLinesAndMergesTheRestOnlyAfterConfirm
   ASSERT_FALSE(launcher->opened().empty());
   EXPECT_EQ(launcher->opened().back(), Paths().OrdersDir + "ErrorLog.txt");
   EXPECT_EQ(main<QTabWidget>("pgcMain")->currentIndex(), MainWindow::PageOrder);
+}
+
+TEST_F(ImportExportTest, AnImportIntoALoadedDraftSaysTheDraftStaysAndItDoes) {
+  fillCart();
+  saveDraft("Stavba Nitra");
+  ASSERT_EQ(dm->vtBackup.RecordCount(), 1);
+  const auto confirmPreview = [] {
+    WhenModal([](QWidget* preview) { QTest::mouseClick(Child<QPushButton>(preview, "butMergeConfirm"), Qt::LeftButton); });
+  };
+  openPage(MainWindow::PageBackup);
+  clickRow(main<DataGrid>("xgBackup"), 0);
+  confirmPreview();
+  click(main<QPushButton>("butBackupLoadCurrent"));
+  settle();
+  ASSERT_NE(dm->CurrentBackupID, 0);
+
+  const auto codes = barcodes(3);
+  ASSERT_EQ(codes.size(), 3u);
+  openPage(MainWindow::PageImport);
+  main<QLineEdit>("eImportFileName")->setText(importFile("\"" + codes[2].first + "\";\"1\"\r\n"));
+  confirmPreview();
+  click(main<QPushButton>("butImportFile"));
+  settle();
+  const QString status = main<QLabel>("spStatusText")->text();
+  EXPECT_FALSE(status.contains("bude její záloha smazána")) << status.toStdString();
+  EXPECT_TRUE(status.contains("zůstane po odeslání uložena")) << status.toStdString();
+
+  sendCart();
+  EXPECT_EQ(dm->vtBackup.RecordCount(), 1) << "the draft stays, as the status line said";
 }
 
 TEST_F(ImportExportTest, FileDialogIsCzechAndStartsInTheDocumentsThenWhereTheLastFileWas) {
