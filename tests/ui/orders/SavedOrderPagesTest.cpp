@@ -406,6 +406,11 @@ TEST_F(SavedOrderPagesTest, EveryListKeepsTheColumnsTheCustomerHidAcrossARestart
   emit type->activated(type->currentIndex());
   settle();
   EXPECT_FALSE(main<DataGrid>("xgDocList")->isColumnHidden(0));
+
+  // Another customer on the same computer kept none: the default arrangement.
+  ASSERT_TRUE(login("ceny"));
+  settle();
+  for (const char* grid : {"xgBackup", "xgHistory"}) EXPECT_FALSE(main<DataGrid>(grid)->isColumnHidden(0)) << grid;
 }
 
 class ImportExportTest : public SavedOrderPagesTest {
