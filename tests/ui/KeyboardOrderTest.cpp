@@ -73,7 +73,7 @@ TEST_F(KeyboardOrderTest, FromLoginToTheArchivedOrderWithoutTheMouse) {
   });
   press(window.get(), Qt::Key_P, Qt::AltModifier);
   // A button's key clicks it the way a mouse would, a moment later.
-  QTest::qWaitFor([&] { return loginShown && !QApplication::activeModalWidget(); }, 10000);
+  (void)QTest::qWaitFor([&] { return loginShown && !QApplication::activeModalWidget(); }, 10000);
   ASSERT_TRUE(loginShown);
   ASSERT_TRUE(dm->LoggedIn) << lastDialogText();
   dialogs->clear();
@@ -107,7 +107,7 @@ TEST_F(KeyboardOrderTest, FromLoginToTheArchivedOrderWithoutTheMouse) {
   // F5: recalculated online, and the status line says so.
   auto* status = Child<QLabel>(window.get(), "spStatusText");
   press(window.get(), Qt::Key_F5);
-  QTest::qWaitFor([&] { return status->text().startsWith("Ceny a stavy v košíku byly přepočítány"); }, 10000);
+  (void)QTest::qWaitFor([&] { return status->text().startsWith("Ceny a stavy v košíku byly přepočítány"); }, 10000);
   EXPECT_EQ(dialogs->count(), 0u) << lastDialogText();
   EXPECT_TRUE(status->text().startsWith("Ceny a stavy v košíku byly přepočítány")) << status->text().toStdString();
 
@@ -121,11 +121,11 @@ TEST_F(KeyboardOrderTest, FromLoginToTheArchivedOrderWithoutTheMouse) {
     EXPECT_TRUE(Child<QCheckBox>(send, "chSouhlas")->isChecked());
     ASSERT_TRUE(tabTo(send, "butObjednat"));
     press(send, Qt::Key_Return);
-    QTest::qWaitFor([&] { return !send->isVisible(); }, 10000);
+    (void)QTest::qWaitFor([&] { return !send->isVisible(); }, 10000);
     if (send->isVisible()) send->close();  // a failed step must not leave it open
   });
   press(window.get(), Qt::Key_Return, Qt::ControlModifier);
-  QTest::qWaitFor([&] { return sendShown && !QApplication::activeModalWidget(); }, 10000);
+  (void)QTest::qWaitFor([&] { return sendShown && !QApplication::activeModalWidget(); }, 10000);
   ASSERT_TRUE(sendShown);
 
   EXPECT_EQ(dm->vtProductOrder.RecordCount(), 0) << lastDialogText();
