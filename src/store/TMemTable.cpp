@@ -79,7 +79,8 @@ void TMemTable::SaveToFileEncrypted(const std::string& fileName, std::string_vie
 }
 
 void TMemTable::LoadFromFileEncrypted(const std::string& fileName, std::string_view password) {
-  LoadFromStreamEncrypted(ReadFileBytes(fileName), password);
+  const DecryptedFile plain = DecryptFile(fileName, password);
+  LoadFromBytes(plain.payload());
 }
 
 void TMemTable::LoadData(const TCustomMemTable& source) {
