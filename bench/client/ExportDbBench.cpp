@@ -9,6 +9,7 @@
 //
 // Medians of a few runs each.
 
+#include "../support/BenchRun.h"
 #include "../support/DemoServerProcess.h"
 #include "../support/Percentile.h"
 
@@ -45,9 +46,7 @@ double ExportOnce(const DemoServerProcess& server, const fs::path& home, const f
 }
 
 int Run() {
-  std::string tmpl = (fs::temp_directory_path() / "tonvel-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return 1;
-  const fs::path root = tmpl;
+  const fs::path root = MakeRunFolder();
   const fs::path home = root / "home";
   const fs::path file = root / "export-db.csv";
   {
@@ -76,11 +75,4 @@ int Run() {
 } // namespace
 } // namespace tonvel::bench
 
-int main() {
-  try {
-    return tonvel::bench::Run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "export_db_bench: %s\n", e.what());
-    return 1;
-  }
-}
+int main() { return tonvel::bench::RunReportingFailure("export_db_bench", tonvel::bench::Run); }

@@ -9,6 +9,7 @@
 
 #include "client/core/DataTables.h"
 #include "common/AppPaths.h"
+#include "crypto/DecryptedFile.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/TableKeys.h"
 #include "store/TMemTable.h"

@@ -8,16 +8,13 @@
 #include "../support/ProcessMemory.h"
 #include "client/core/ClientApplication.h"
 #include "client/core/TMainDM.h"
-#include "common/MessageDialog.h"
 #include "ui/main/MainWindow.h"
 #include "ui/widgets/ApplicationSetup.h"
 #include "ui/widgets/GuardedApplication.h"
-#include "ui/widgets/QtMessagePresenter.h"
 #include "ui/widgets/QtProgressSink.h"
 #include "ui/widgets/WorkerRequestRunner.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 
 #include <chrono>
@@ -26,12 +23,7 @@
 int main(int argc, char** argv) {
   const tonvel::CommandLine args(argc, argv);
   tonvel::GuardedApplication app(argc, argv);
-  QApplication::setApplicationName("Tonvel Client");
-  QGuiApplication::setDesktopFileName("cz.tonvel.Client");
-  QApplication::setWindowIcon(QIcon::fromTheme("cz.tonvel.Client"));
-  QApplication::setStyle("Fusion");
-  tonvel::SetUpApplication();
-  tonvel::SetMessagePresenter(std::make_shared<tonvel::QtMessagePresenter>());
+  tonvel::SetUpClientApplication();
   return tonvel::RunClient({args, [&](tonvel::TMainDM& dm) {
                               tonvel::MainWindow window(dm, args);
                               dm.Runner = std::make_shared<tonvel::WorkerRequestRunner>();

@@ -16,6 +16,7 @@
 // The splits (*_login_ms: until the login returned; the rest is opening the
 // goods window) show where the time goes. Medians of a few runs each.
 
+#include "../support/BenchRun.h"
 #include "../support/DemoServerProcess.h"
 #include "../support/Percentile.h"
 #include "../support/ProcessMemory.h"
@@ -168,9 +169,7 @@ StartTimes StartClient() {
 
 int Run() {
   BuildTableKeys(TONVEL_KEYS_FILE);
-  std::string tmpl = (fs::temp_directory_path() / "tonvel-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return 1;
-  const fs::path root = tmpl;
+  const fs::path root = MakeRunFolder();
   const fs::path home = root / "home";
   fs::create_directories(home);
   setenv("TONVEL_HOME", home.c_str(), 1);
@@ -228,12 +227,7 @@ int Run() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  QApplication::setStyle("Fusion");
-  tonvel::SetUpApplication();
-  try {
-    return tonvel::bench::Run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "customer_wait_bench: %s\n", e.what());
-    return 1;
-  }
+  // As the client sets itself up; messages are then answered by the run.
+  tonvel::SetUpClientApplication();
+  return tonvel::bench::RunReportingFailure("customer_wait_bench", tonvel::bench::Run);
 }

@@ -3,7 +3,8 @@
 // first screen painted), then typing searches of four letters into the
 // search edit, half of them name starts under the sort by name and half
 // code starts under the sort by code, each timed from the first key to the
-// grid's first screen painted at the row found (goods_search_ms, its p90).
+// grid's first screen painted at the row found (goods_search_ms, its p90);
+// goods_paint_ms is drawing that screen alone.
 //
 // The same searches, keystroke by keystroke, against SQLite's FTS5 with
 // the trigram tokenizer over the same rows (the first row in name or code
@@ -12,6 +13,7 @@
 // FTS5's time over the engine's, above 1 when ours is faster.
 
 #include "../client/DemoCatalogue.h"
+#include "../support/BenchRun.h"
 #include "../support/Percentile.h"
 #include "ui/goods/GoodsWindow.h"
 #include "ui/main/MainWindow.h"
@@ -169,7 +171,7 @@ int Run() {
 
   auto* edit = goods.findChild<QLineEdit*>("eSearchZbo");
   auto* sort = goods.findChild<QComboBox*>("coSort");
-  std::vector<double> screen;
+  std::vector<double> screen, paint;
   for (const Search& s : searches) {
     if (sort->currentIndex() != s.by) {
       sort->setCurrentIndex(s.by);
@@ -178,6 +180,11 @@ int Run() {
     edit->clear();
     grid.setFocus();
     Paint(grid);
+    // Drawing the screen alone, the share of a search no search can save.
+    const Clock::time_point painted = Clock::now();
+    grid.viewport()->update();
+    Paint(grid);
+    paint.push_back(Milliseconds(Clock::now() - painted));
     const Clock::time_point start = Clock::now();
     // The first letter on the grid starts the search, the rest go on in the edit.
     QTest::keyClick(&grid, s.typed[0]);
@@ -202,10 +209,11 @@ int Run() {
   const std::vector<double> fts5 =
       TimeKeystrokes(searches, [&](const Search& s, const std::string& typed) { return fts.find(s, typed); });
 
-  std::printf("products %d\n", dm.vtProduct.RecordCount());
+  std::printf("products %d shown %d\n", dm.vtProductLink.RecordCount(), dm.vtProduct.RecordCount());
   std::printf("goods_open_ms %.2f\n", open);
   std::printf("goods_search_ms %.2f\n", Median(screen));
   std::printf("goods_search_p90_ms %.2f\n", Percentile(screen, 0.9));
+  std::printf("goods_paint_ms %.2f\n", Median(paint));
   std::printf("goods_search_engine_ms %.3f\n", Median(ours));
   std::printf("goods_search_fts5_ms %.3f\n", Median(fts5));
   std::printf("ratio goods_search_vs_fts5 %.3f\n", Sum(fts5) / Sum(ours));
@@ -218,10 +226,5 @@ int Run() {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
-  try {
-    return tonvel::bench::Run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "goods_search_bench: %s\n", e.what());
-    return 1;
-  }
+  return tonvel::bench::RunReportingFailure("goods_search_bench", tonvel::bench::Run);
 }

@@ -1,6 +1,7 @@
 #include "crypto/EncryptedStream.h"
 
 #include "crypto/ChaCha20.h"
+#include "crypto/DecryptedFile.h"
 #include "crypto/StreamKey.h"
 
 #include <openssl/crypto.h>

@@ -12,7 +12,6 @@
 // There is no header and no version; the server writes the same format.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,27 +36,6 @@ Bytes EncryptStream(std::span<const uint8_t> payload, std::string_view password)
 // not match, std::runtime_error when `data` is shorter than 16 bytes or the
 // key file cannot be loaded.
 Bytes DecryptStream(std::span<const uint8_t> data, std::string_view password);
-
-// The payload of an encrypted file, decrypted in the buffer it was read into.
-class DecryptedFile {
-public:
-  std::span<const uint8_t> payload() const { return {data_.get() + offset_, size_}; }
-
-private:
-  friend DecryptedFile DecryptFile(const std::string& fileName, std::string_view password);
-  DecryptedFile(std::unique_ptr<uint8_t[]> data, std::size_t offset, std::size_t size)
-      : data_(std::move(data)), offset_(offset), size_(size) {}
-  std::unique_ptr<uint8_t[]> data_;
-  std::size_t offset_ = 0;
-  std::size_t size_ = 0;
-};
-
-// The payload of the encrypted file `fileName`: the file is read once into
-// a buffer that is not cleared first, and each block is decrypted in place
-// while it is still in the cache. Throws StreamDecryptionError when the
-// trailer does not match, std::runtime_error naming the file when it cannot
-// be read or is shorter than 16 bytes, or when the key file cannot be loaded.
-DecryptedFile DecryptFile(const std::string& fileName, std::string_view password);
 
 // The decrypted payload of `fileName`, its bytes as they are (ANSI text).
 // Throws StreamDecryptionError, std::runtime_error naming the file.

@@ -1,5 +1,6 @@
 #include "store/TMemTable.h"
 
+#include "crypto/DecryptedFile.h"
 #include "crypto/EncryptedStream.h"
 
 namespace tonvel {

@@ -1,4 +1,5 @@
 #include "crypto/EncryptedStream.h"
+#include "crypto/DecryptedFile.h"
 
 #include "crypto/ChaCha20.h"
 #include "crypto/StreamKey.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "crypto/DecryptedFile.h"
 #include "crypto/EncryptedStream.h"
 #include "store/TMemTable.h"
 #include "store/catalogue/TTableSchema.h"
