@@ -2,6 +2,7 @@
 // The demo distributor's catalogue installed in a temporary folder and
 // opened by a data module, priced for one demo customer.
 
+#include "../support/BenchRun.h"
 #include "client/core/AppFolders.h"
 #include "client/core/TMainDM.h"
 #include "common/AppPaths.h"
@@ -23,9 +24,7 @@ public:
 
   explicit DemoCatalogue(const DemoDatasetOptions& options) {
     BuildTableKeys(TONVEL_KEYS_FILE);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tonvel-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    home_ = tmpl;
+    home_ = MakeRunFolder().string();
     InitFolders(home_);
     const DemoDataset data(options);
     for (const auto& [name, bytes] : data.EncryptedFiles()) WriteFileAtomically(Paths().DBDir + name, bytes);

@@ -9,6 +9,7 @@
 
 #include "client/core/DataTables.h"
 #include "common/AppPaths.h"
+#include "crypto/DecryptedFile.h"
 #include "crypto/EncryptedStream.h"
 #include "crypto/TableKeys.h"
 #include "store/TMemTable.h"
@@ -194,9 +195,22 @@ void OpenCatalogueSqlite(benchmark::State& state) {
   }
 }
 
-// Only reading and decrypting the files the catalogue opens: the floor any
-// opening stands on.
+// Only reading and decrypting the files the catalogue opens, as opening
+// reads them: the floor any opening stands on.
 void DecryptCatalogue(benchmark::State& state) {
+  data();
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (const TTableSchema& s : TTableSchema::All())
+      if (s.Origin == TTableOrigin::toServer)
+        bytes += DecryptFile(TDataTables::TableFileName(s.FileName), s.Password()).payload().size();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
+// The same through a whole-file read into a cleared buffer and a decrypted
+// copy of it: what the floor was before opening read files the way above.
+void DecryptCatalogueByCopy(benchmark::State& state) {
   data();
   for (auto _ : state) {
     size_t bytes = 0;
@@ -403,6 +417,7 @@ int main(int argc, char** argv) {
   pair("load_product", LoadProductOurs, LoadProductSqlite, bm::kMillisecond);
   pair("open_catalogue", OpenCatalogueOurs, OpenCatalogueSqlite, bm::kMillisecond);
   bm::RegisterBenchmark("decrypt_catalogue", DecryptCatalogue)->Unit(bm::kMillisecond);
+  bm::RegisterBenchmark("decrypt_catalogue_by_copy", DecryptCatalogueByCopy)->Unit(bm::kMillisecond);
   for (const auto& schema : tonvel::TTableSchema::All())
     if (schema.Origin == tonvel::TTableOrigin::toServer) {
       const std::string name(schema.FileName);
@@ -443,6 +458,9 @@ int main(int argc, char** argv) {
   const auto decrypt = reporter.nanoseconds.find("decrypt_catalogue");
   if (open != reporter.nanoseconds.end() && decrypt != reporter.nanoseconds.end() && open->second > 0)
     std::printf("ratio open_vs_decrypt %.3f\n", decrypt->second / open->second);
+  const auto byCopy = reporter.nanoseconds.find("decrypt_catalogue_by_copy");
+  if (open != reporter.nanoseconds.end() && byCopy != reporter.nanoseconds.end() && open->second > 0)
+    std::printf("ratio open_vs_decrypt_by_copy %.3f\n", byCopy->second / open->second);
   const double oursBytes = oursBytesPerProduct();
   const double sqliteBytes = sqliteBytesPerProduct();
   std::printf("ratio memory_per_product_row %.3f\n", sqliteBytes / oursBytes);

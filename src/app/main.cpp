@@ -7,16 +7,13 @@
 #ifdef TONVEL_WITH_GUI
 #include "app/OpenedFile.h"
 #include "client/core/TMainDM.h"
-#include "common/MessageDialog.h"
 #include "ui/main/MainWindow.h"
 #include "ui/widgets/GuardedApplication.h"
 #include "ui/widgets/ApplicationSetup.h"
-#include "ui/widgets/QtMessagePresenter.h"
 #include "ui/widgets/QtProgressSink.h"
 #include "ui/widgets/WorkerRequestRunner.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 #endif
 
@@ -42,13 +39,7 @@ int main(int argc, char** argv) {
   }
   // An error escaping a window action is shown, not the end of the program.
   tonvel::GuardedApplication app(argc, argv);
-  QApplication::setApplicationName("Tonvel Client");
-  // The desktop entry's name: the window is matched with its menu entry and icon.
-  QGuiApplication::setDesktopFileName("cz.tonvel.Client");
-  QApplication::setWindowIcon(QIcon::fromTheme("cz.tonvel.Client"));
-  QApplication::setStyle("Fusion");
-  tonvel::SetUpApplication();
-  tonvel::SetMessagePresenter(std::make_shared<tonvel::QtMessagePresenter>());
+  tonvel::SetUpClientApplication();
   return tonvel::RunClient({args, [&](tonvel::TMainDM& dm) {
                               tonvel::MainWindow window(dm, args);
                               dm.Runner = std::make_shared<tonvel::WorkerRequestRunner>();

@@ -1,6 +1,7 @@
 #include "crypto/EncryptedStream.h"
 
 #include "crypto/ChaCha20.h"
+#include "crypto/DecryptedFile.h"
 #include "crypto/StreamKey.h"
 
 #include <openssl/crypto.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace tonvel {
 
@@ -96,17 +98,59 @@ Bytes DecryptStream(std::span<const uint8_t> data, std::string_view password) {
   return out;
 }
 
-std::string DecryptFileToText(const std::string& fileName, std::string_view password) {
-  const Bytes data = ReadFileBytes(fileName);
-  Bytes payload;
-  try {
-    payload = DecryptStream(data, password);
-  } catch (const StreamDecryptionError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw std::runtime_error(fileName + ": " + e.what());
+DecryptedFile DecryptFile(const std::string& fileName, std::string_view password) {
+  using namespace Internal;
+  // Read in blocks that stay in the cache while they are decrypted.
+  constexpr std::size_t ReadBlock = std::size_t{1} << 16;
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Cannot open file " + fileName + ": " + errnoText());
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw std::runtime_error("Cannot read file " + fileName + ": " + errnoText());
+  if (S_ISDIR(st.st_mode)) throw std::runtime_error("Cannot read file " + fileName + ": it is a folder");
+  if (!S_ISREG(st.st_mode)) {
+    // A pipe or device has no size to read into: the general way.
+    const Bytes payload = DecryptStream(ReadFileBytes(fileName), password);
+    auto copy = std::make_unique_for_overwrite<uint8_t[]>(payload.size());
+    std::copy(payload.begin(), payload.end(), copy.get());
+    return DecryptedFile(std::move(copy), 0, payload.size());
   }
-  return std::string(payload.begin(), payload.end());
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size < 2 * NonceSize)
+    throw std::runtime_error(fileName + ": Encrypted data too short: " + std::to_string(size) +
+                             " bytes, at least 16 expected");
+
+  auto data = std::make_unique_for_overwrite<uint8_t[]>(size);
+  std::optional<StreamCipher> stream;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, data.get() + done, std::min(ReadBlock, size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::runtime_error("Cannot read file " + fileName + ": " + errnoText());
+    if (n == 0) throw std::runtime_error("Cannot read file " + fileName + ": it became shorter while read");
+    std::size_t from = done;
+    done += static_cast<std::size_t>(n);
+    if (!stream) {
+      if (done < NonceSize) continue;
+      stream.emplace(password, std::span<const uint8_t, NonceSize>(data.get(), NonceSize));
+      from = NonceSize;
+    }
+    stream->cipher.apply(std::span(data.get() + from, done - from));
+  }
+  // The nonce in clear at the start against its decrypted copy at the end.
+  if (CRYPTO_memcmp(data.get() + size - NonceSize, data.get(), NonceSize) != 0) {
+    OPENSSL_cleanse(data.get(), size);
+    throw StreamDecryptionError();
+  }
+  return DecryptedFile(std::move(data), NonceSize, size - 2 * NonceSize);
+}
+
+std::string DecryptFileToText(const std::string& fileName, std::string_view password) {
+  const DecryptedFile file = DecryptFile(fileName, password);
+  return std::string(file.payload().begin(), file.payload().end());
 }
 
 void EncryptTextToFile(std::string_view text, const std::string& fileName, std::string_view password) {

@@ -1,5 +1,6 @@
 #include "store/TMemTable.h"
 
+#include "crypto/DecryptedFile.h"
 #include "crypto/EncryptedStream.h"
 
 namespace tonvel {
@@ -79,7 +80,8 @@ void TMemTable::SaveToFileEncrypted(const std::string& fileName, std::string_vie
 }
 
 void TMemTable::LoadFromFileEncrypted(const std::string& fileName, std::string_view password) {
-  LoadFromStreamEncrypted(ReadFileBytes(fileName), password);
+  const DecryptedFile plain = DecryptFile(fileName, password);
+  LoadFromBytes(plain.payload());
 }
 
 void TMemTable::LoadData(const TCustomMemTable& source) {

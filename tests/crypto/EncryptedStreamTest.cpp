@@ -1,4 +1,5 @@
 #include "crypto/EncryptedStream.h"
+#include "crypto/DecryptedFile.h"
 
 #include "crypto/ChaCha20.h"
 #include "crypto/StreamKey.h"
@@ -219,6 +220,58 @@ TEST_F(EncryptedFileTest, FileErrorsNameTheFile) {
     ADD_FAILURE() << "write into a missing folder accepted";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(noFolder), std::string::npos) << e.what();
+  }
+}
+
+// A file is read in blocks of 64 KB, each decrypted as it comes in: lengths
+// around those blocks (the first holds the 8-byte nonce), where the key
+// stream would be picked up at the wrong position, read back as written.
+TEST_F(EncryptedFileTest, FileDecryptedWhileReadMatchesItsPayloadAcrossReadBlocks) {
+  const std::string password = tableKey("ProductKey");
+  const std::string file = test::fileIn(dir, "Product");
+  for (std::size_t size : {0u, 1u, 63u, 65u, 65511u, 65512u, 65513u, 65520u, 65536u, 131056u, 131072u, 300001u}) {
+    const Bytes payload = payloadOf(size);
+    WriteFileAtomically(file, EncryptStream(payload, password));
+    const DecryptedFile plain = DecryptFile(file, password);
+    EXPECT_EQ(Bytes(plain.payload().begin(), plain.payload().end()), payload) << size;
+  }
+}
+
+TEST_F(EncryptedFileTest, DamagedOrForeignFileIsADecryptionErrorWhenReadAsAFile) {
+  const std::string file = test::fileIn(dir, "Product");
+  const Bytes good = EncryptStream(payloadOf(70000), "secret");
+  struct Case {
+    const char* what;
+    std::size_t flip;  // the byte flipped, or npos
+    std::size_t cut;   // bytes cut off the end
+    const char* password;
+  };
+  const Case cases[] = {
+      {"a flipped nonce byte", 3, 0, "secret"},
+      {"a flipped trailer byte", good.size() - 2, 0, "secret"},
+      {"one byte cut off", std::string::npos, 1, "secret"},
+      {"another password", std::string::npos, 0, "other"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes(good.begin(), good.end() - static_cast<std::ptrdiff_t>(c.cut));
+    if (c.flip != std::string::npos) bytes[c.flip] ^= 0x20;
+    WriteFileAtomically(file, bytes);
+    try {
+      DecryptFile(file, c.password);
+      ADD_FAILURE() << c.what << " was accepted";
+    } catch (const StreamDecryptionError& e) {
+      EXPECT_STREQ(e.what(), "Stream Decryption Error!") << c.what;
+    }
+  }
+  const std::string folder = test::fileIn(dir, "Folder");
+  std::filesystem::create_directories(folder);
+  try {
+    DecryptFile(folder, "secret");
+    ADD_FAILURE() << "a folder was read";
+  } catch (const StreamDecryptionError&) {
+    ADD_FAILURE() << "a folder reported as a wrong password";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(folder), std::string::npos) << e.what();
   }
 }
 

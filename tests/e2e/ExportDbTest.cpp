@@ -24,6 +24,20 @@ TEST_F(ExportDbTest, CustomerExportsTheProductsTheGoodsFilterShows) {
   }
 }
 
+// The second export finds the database fresh and does not download it: it
+// prices and filters the data already on disk, which the first run opened
+// and flagged right after its download, to the same file.
+TEST_F(ExportDbTest, ExportOnFreshDataEqualsTheExportAfterADownload) {
+  const fs::path downloaded = root / "out" / "downloaded.csv";
+  const fs::path fresh = root / "out" / "fresh.csv";
+  ASSERT_EQ(exportDb("demo", "demo", downloaded).exitCode, 0) << todaysLog();
+  const auto productFile = root / "home" / "DB" / "Product";
+  const auto loadedAt = fs::last_write_time(productFile);
+  ASSERT_EQ(exportDb("demo", "demo", fresh).exitCode, 0) << todaysLog();
+  ASSERT_EQ(fs::last_write_time(productFile), loadedAt) << "the data was fresh: nothing downloaded again";
+  EXPECT_EQ(readText(fresh), readText(downloaded));
+}
+
 TEST_F(ExportDbTest, SwitchesChooseNumberFormatHeaderAndEncoding) {
   struct Case {
     std::vector<std::string> options;

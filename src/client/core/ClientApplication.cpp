@@ -47,6 +47,7 @@ int RunDatabaseExport(TMainDM& dm, const CommandLine& args) {
   try {
     // What the goods window starts with: its first warehouse.
     dm.SkladChanged(dm.CurrentStockField);
+    const DateTime productsLoaded = dm.ProductFileTime;
     if (!dm.ProcessLogin()) {
       WriteLog(true, "Export databáze nebyl proveden, přihlášení k serveru se nezdařilo.", fileName);
       return ExitFailed;
@@ -57,9 +58,9 @@ int RunDatabaseExport(TMainDM& dm, const CommandLine& args) {
       WriteLog(true, "Export databáze nebyl proveden, databázi zboží se nepodařilo stáhnout.", fileName);
       return ExitFailed;
     }
-    // The flags follow the session just logged in (a download has set them
-    // already, fresh data has not).
-    dm.InitProductFlags();
+    // The flags follow the session just logged in: a download has set them
+    // already (the product table was loaded anew), fresh data has not.
+    if (dm.ProductFileTime == productsLoaded) dm.InitProductFlags();
     dm.Filter.Reset();
     dm.ProcessFilters();
     const int rows = dm.vtProduct.RecordCount();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "crypto/DecryptedFile.h"
 #include "crypto/EncryptedStream.h"
 #include "store/TMemTable.h"
 #include "store/catalogue/TTableSchema.h"
@@ -11,8 +12,8 @@
 namespace tonvel {
 
 void LoadTableFile(TCustomMemTable& table, const std::string& fileName, std::string_view password) {
-  const Bytes plain = DecryptStream(ReadFileBytes(fileName), password);
-  table.LoadFromBytes(plain);
+  const DecryptedFile plain = DecryptFile(fileName, password);
+  table.LoadFromBytes(plain.payload());
 }
 
 void SaveTableFile(const TCustomMemTable& table, const std::string& fileName, std::string_view password) {

@@ -1,9 +1,12 @@
 #include "ui/widgets/ApplicationSetup.h"
 
+#include "common/MessageDialog.h"
 #include "ui/widgets/AccessibleNames.h"
+#include "ui/widgets/QtMessagePresenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -61,6 +64,16 @@ bool SetUpApplication() {
   if (!app) return false;
   app->installEventFilter(new KeyboardAndNamesFilter(app));
   return InstallQtTranslations(*app);
+}
+
+void SetUpClientApplication() {
+  QApplication::setApplicationName("Tonvel Client");
+  // The desktop entry's name: the window is matched with its menu entry and icon.
+  QGuiApplication::setDesktopFileName("cz.tonvel.Client");
+  QApplication::setWindowIcon(QIcon::fromTheme("cz.tonvel.Client"));
+  QApplication::setStyle("Fusion");
+  SetUpApplication();
+  SetMessagePresenter(std::make_shared<QtMessagePresenter>());
 }
 
 } // namespace tonvel

@@ -13,4 +13,9 @@ namespace tonvel {
 // translation is not installed (its texts then stay English).
 bool SetUpApplication();
 
+// The client program's application as its windows run: its name, desktop
+// entry and icon, the Fusion style, SetUpApplication, and messages shown
+// as the program's own dialogs. Call once, after the QApplication exists.
+void SetUpClientApplication();
+
 } // namespace tonvel
