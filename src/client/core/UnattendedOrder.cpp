@@ -7,8 +7,6 @@
 #include "common/LocaleText.h"
 #include "common/TextCase.h"
 
-#include <algorithm>
-
 namespace tonvel {
 
 namespace {
@@ -87,16 +85,16 @@ int RunUnattendedOrder(TMainDM& dm, const CommandLine& args) {
     TImportErrorLog errorLog(fileName, settings, lineType, args.value("ImportHeader") == "1");
     // The first lines one by one, the rest as a count: the daily log stays
     // readable whatever the file holds.
-    for (size_t i = 0; i < preview.Lines.size() && i < TImportErrorLog::MaxLines; ++i)
-      WriteLog(!preview.Lines[i].Merges(), lineText(preview.Lines[i]));
-    for (const TMergePreviewLine& l : preview.Lines)
+    size_t restSkipped = 0;
+    for (size_t i = 0; i < preview.Lines.size(); ++i) {
+      const TMergePreviewLine& l = preview.Lines[i];
+      if (i < TImportErrorLog::MaxLines) WriteLog(!l.Merges(), lineText(l));
+      else if (!l.Merges()) ++restSkipped;
       if (!l.Merges()) errorLog.Add(TMergePreview::ReasonText(l), l.Raw);
+    }
     const int skipped = preview.Skipped();
     if (preview.Lines.size() > TImportErrorLog::MaxLines) {
       const size_t rest = preview.Lines.size() - TImportErrorLog::MaxLines;
-      const auto restSkipped = static_cast<size_t>(
-          std::count_if(preview.Lines.begin() + static_cast<std::ptrdiff_t>(TImportErrorLog::MaxLines),
-                        preview.Lines.end(), [](const TMergePreviewLine& l) { return !l.Merges(); }));
       WriteLog(restSkipped > 0, "Dalších " + std::to_string(rest) + " řádků souboru se jednotlivě nevypisuje: " +
                                     std::to_string(rest - restSkipped) + " převzato, " + std::to_string(restSkipped) +
                                     " nezpracováno (důvody v chybovém protokolu).");

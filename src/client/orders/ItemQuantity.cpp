@@ -4,11 +4,9 @@
 
 namespace tonvel {
 
-namespace {
+std::string MaxItemQtyText() { return FormatNumber(Currency::fromInt(MaxItemQty), 0); }
 
-std::string maxText() { return FormatNumber(Currency::fromInt(MaxItemQty), 0); }
-
-} // namespace
+bool ItemQtySumFits(Currency inCart, Currency added) { return inCart + added <= Currency::fromInt(MaxItemQty); }
 
 TQtyProblem CheckItemQty(Currency qty) {
   if (qty < Currency()) return TQtyProblem::Negative;
@@ -22,13 +20,13 @@ std::string ItemQtyProblemText(TQtyProblem problem) {
   case TQtyProblem::None: return {};
   case TQtyProblem::Fraction: return "Množství položky není celé číslo";
   case TQtyProblem::Negative: return "Množství položky je záporné";
-  case TQtyProblem::TooLarge: return "Množství položky je větší než " + maxText();
+  case TQtyProblem::TooLarge: return "Množství položky je větší než " + MaxItemQtyText();
   }
   return {};
 }
 
 std::string ItemQtySumTooLargeText() {
-  return "Množství položky by v košíku přesáhlo " + maxText();
+  return "Množství položky by v košíku přesáhlo " + MaxItemQtyText();
 }
 
 } // namespace tonvel

@@ -24,6 +24,10 @@ enum class TQtyProblem {
 };
 
 TQtyProblem CheckItemQty(Currency qty);
+// Whether a line holding `inCart` can take `added` more.
+bool ItemQtySumFits(Currency inCart, Currency added);
+// MaxItemQty as the user reads it ("9 999 999").
+std::string MaxItemQtyText();
 // Why a line's quantity is refused, as the user reads it; empty for None.
 std::string ItemQtyProblemText(TQtyProblem problem);
 // Why adding to a line already in the cart is refused: the sum would pass MaxItemQty.

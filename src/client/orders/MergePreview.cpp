@@ -75,8 +75,7 @@ std::string TMainDM::MergeIntoCartRow(Currency Qty, std::optional<Currency> Budg
   const Currency current = mnoz.AsCurrency();
   if (current > Currency()) {
     // A sum the line cannot hold is refused, not asked about.
-    const bool fits = current + Qty <= Currency::fromInt(MaxItemQty);
-    if (!fits && Duplicates != MergeKeep) return ItemQtySumTooLargeText();
+    if (!ItemQtySumFits(current, Qty) && Duplicates != MergeKeep) return ItemQtySumTooLargeText();
     bool add = Duplicates == MergeAdd;
     if (Duplicates == MergeAsk) {
       add = ShowQuestionDialog(
@@ -152,7 +151,7 @@ void TMainDM::FillMergePreview(TMergePreview& Preview) {
     auto& [add, keep] = it->second;
     p.InCart = add;
     p.Duplicate = add > Currency();
-    if (p.Duplicate && add + p.Qty > Currency::fromInt(MaxItemQty)) {
+    if (p.Duplicate && !ItemQtySumFits(add, p.Qty)) {
       p.Status = TMergeLineStatus::mlsSumTooLarge;
       continue;
     }

@@ -237,8 +237,7 @@ bool TMainDM::LoadOrderData(const std::string& FileName, TOrderType& OrderType, 
                         withProductName("Položka [%P%] s množstvím " + item.ItemQty.toString(UserDecimalSeparator) +
                                             " nebude do košíku přidána: " + refused + ".",
                                         item.ItemName),
-                        "Košík přijímá jen celé kusy, nejvýše " + FormatNumber(Currency::fromInt(MaxItemQty), 0) +
-                            " u jedné položky.",
+                        "Košík přijímá jen celé kusy, nejvýše " + MaxItemQtyText() + " u jedné položky.",
                         Operation);
     }
   } catch (const std::exception& e) {

@@ -78,7 +78,7 @@ TScanResult AddScannedCode(TMainDM& dm, std::string_view rawCode) {
     const int32_t pieces = PiecesOfUnit(dm, unitId);
     TField& mnoz = t.FieldByName("Mnoz");
     const int32_t before = std::max(0, mnoz.AsInteger());
-    if (int64_t(before) + pieces > MaxItemQty) {
+    if (!ItemQtySumFits(Currency::fromInt(before), Currency::fromInt(pieces))) {
       r.Status = TScanStatus::Refused;
       r.Text = ItemQtySumTooLargeText() + " (" + r.Naz + "), košík zůstal beze změn.";
       return r;
