@@ -128,13 +128,12 @@ int compareCompiled(ConstRowRef row, const CompiledKeyPart& k) {
 }
 
 // The conversions compareValue makes for this column and key, made once.
-CompiledKeyPart compileKeyPart(const ColumnDef& c, const Variant& key, bool ci, bool partial, bool desc) {
+void compileKeyPart(CompiledKeyPart& k, const ColumnDef& c, const Variant& key, bool ci, bool partial, bool desc) {
   using M = CompiledKeyPart::Mode;
-  CompiledKeyPart k;
   k.col = &c;
   k.mode = M::KeyNull;
   k.desc = desc;
-  if (key.isNull()) return k;
+  if (key.isNull()) return;
   switch (c.type) {
   case ftFloat: k.mode = M::Double; k.d = key.asFloat(); break;
   case ftDate: case ftTime: case ftDateTime: k.mode = M::Double; k.d = key.asDateTime().days(); break;
@@ -160,10 +159,9 @@ CompiledKeyPart compileKeyPart(const ColumnDef& c, const Variant& key, bool ci, 
     default: k.mode = M::Int; k.i = c.type == ftBoolean ? (key.asBool() ? 1 : 0) : key.asInt(); break;
     }
   }
-  return k;
 }
 
-int compareCompiledKey(ConstRowRef row, const std::vector<CompiledKeyPart>& key) {
+int compareCompiledKey(ConstRowRef row, std::span<const CompiledKeyPart> key) {
   for (const CompiledKeyPart& k : key) {
     int c = compareCompiled(row, k);
     if (k.desc) c = -c;
@@ -185,6 +183,16 @@ KeyShape keyShape(TFieldType t) {
 
 [[noreturn]] void outOfRange(const ColumnDef& c, const Variant& v) {
   throw EMemTableError("Value " + v.debugString() + " is out of range for field '" + c.name + "' (" + FieldTypeName(c.type) + ")");
+}
+
+bool fitsIntegerType(TFieldType t, int64_t x) {
+  switch (t) {
+  case ftSmallint: return x >= INT16_MIN && x <= INT16_MAX;
+  case ftWord: return x >= 0 && x <= UINT16_MAX;
+  case ftByte: return x >= 0 && x <= 255;
+  case ftInteger: case ftAutoInc: return x >= INT32_MIN && x <= INT32_MAX;
+  default: return true;
+  }
 }
 
 // Writes a value into a row slot; true when the stored value changed.
@@ -227,13 +235,7 @@ bool assignValue(RowRef r, const ColumnDef& c, const Variant& v) {
   }
   default: {
     const int64_t x = c.type == ftBoolean ? (v.asBool() ? 1 : 0) : v.asInt();
-    switch (c.type) {
-    case ftSmallint: if (x < INT16_MIN || x > INT16_MAX) outOfRange(c, v); break;
-    case ftWord: if (x < 0 || x > UINT16_MAX) outOfRange(c, v); break;
-    case ftByte: if (x < 0 || x > 255) outOfRange(c, v); break;
-    case ftInteger: case ftAutoInc: if (x < INT32_MIN || x > INT32_MAX) outOfRange(c, v); break;
-    default: break;
-    }
+    if (!fitsIntegerType(c.type, x)) outOfRange(c, v);
     if (!wasNull && readInt(r, c) == x) return false;
     writeInt(r, c, x);
     break;
@@ -522,41 +524,131 @@ int TCustomMemTable::compareRowKey(ConstRowRef row, const std::vector<Variant>& 
   return 0;
 }
 
-std::vector<CompiledKeyPart> TCustomMemTable::compileKey(const std::vector<Variant>& key) const {
-  std::vector<CompiledKeyPart> parts;
-  const size_t n = std::min(key.size(), index_.size());
-  parts.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    const KeyPart& k = index_[i];
-    parts.push_back(compileKeyPart(store_->columns[static_cast<size_t>(k.col)], key[i], k.ci, false, k.desc));
+// Searches compile their key on the stack: indexes have a few fields, and
+// a lookup per product row must not allocate.
+class TCustomMemTable::CompiledKey {
+public:
+  explicit CompiledKey(size_t size) : size_(size) {
+    if (size > Inline) {
+      heap_.resize(size);
+      data_ = heap_.data();
+    }
   }
-  return parts;
+  CompiledKey(const CompiledKey&) = delete;
+  CompiledKey& operator=(const CompiledKey&) = delete;
+  CompiledKeyPart& operator[](size_t i) { return data_[i]; }
+  std::span<const CompiledKeyPart> parts() const { return {data_, size_}; }
+
+private:
+  static constexpr size_t Inline = 6;
+  std::array<CompiledKeyPart, Inline> inline_;
+  std::vector<CompiledKeyPart> heap_;
+  size_t size_;
+  CompiledKeyPart* data_ = inline_.data();
+};
+
+// Fills a key made for min(key size, index size) parts.
+void TCustomMemTable::compileKey(std::span<const Variant> key, CompiledKey& out) const {
+  for (size_t i = 0; i < out.parts().size(); ++i) {
+    const KeyPart& k = index_[i];
+    compileKeyPart(out[i], store_->columns[static_cast<size_t>(k.col)], key[i], k.ci, false, k.desc);
+  }
 }
 
-// The part of the view whose first index field equals the key's first
-// value, found in viewKey_ when that field is an integer compared as one;
-// otherwise the whole view. The view is not empty.
-std::pair<size_t, size_t> TCustomMemTable::lookupRange(const std::vector<CompiledKeyPart>& key) const {
+// Leading index fields that are integers compared as such are packed into
+// one number per view row, 33 bits a field (Null lowest, a descending field
+// mirrored), so the rows equal to a key on those fields are one binary
+// search away.
+namespace {
+
+__extension__ typedef unsigned __int128 PackedKey;
+constexpr unsigned PackBits = 33;
+constexpr size_t MaxPackedFields = 3;
+constexpr PackedKey PackMask = (PackedKey{1} << PackBits) - 1;
+
+bool packable(const ColumnDef& c) { return c.strIndex < 0 && keyShape(c.type) == KeyShape::Narrow; }
+
+// One field's 33 bits; false for a value no narrow field stores.
+bool packField(bool null, int64_t v, bool desc, PackedKey& out) {
+  if (!null && (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())) return false;
+  const PackedKey image = null ? 0 : static_cast<PackedKey>(v - std::numeric_limits<int32_t>::min() + 1);
+  out = desc ? PackMask - image : image;
+  return true;
+}
+
+// The first position whose key is not below v, searched outwards from a
+// hint: lookups made in key order (a walk over the products asking each
+// one's discounts, actions, bar code) find the next row a step or two away
+// instead of halving the whole view again.
+size_t gallopLowerBound(const std::vector<PackedKey>& keys, PackedKey v, size_t hint) {
+  const size_t n = keys.size();
+  hint = std::min(hint, n);
+  const auto at = [&](size_t i) { return keys.begin() + static_cast<std::ptrdiff_t>(i); };
+  size_t bound = 1;
+  if (hint < n && keys[hint] < v) {
+    while (hint + bound < n && keys[hint + bound] < v) bound *= 2;
+    return static_cast<size_t>(std::lower_bound(at(hint + bound / 2 + 1), at(std::min(hint + bound, n)), v) - keys.begin());
+  }
+  while (bound <= hint && keys[hint - bound] >= v) bound *= 2;
+  const size_t from = bound <= hint ? hint - bound + 1 : 0;
+  return static_cast<size_t>(std::lower_bound(at(from), at(hint - bound / 2), v) - keys.begin());
+}
+
+} // namespace
+
+void TCustomMemTable::buildViewKey() const {
+  viewKeyFields_ = 0;
+  while (viewKeyFields_ < std::min(index_.size(), MaxPackedFields) &&
+         packable(store_->columns[static_cast<size_t>(index_[viewKeyFields_].col)]))
+    ++viewKeyFields_;
+  const size_t n = view_.size();
+  viewKey_.resize(viewKeyFields_ > 0 ? n : 0);
+  const RowStore& s = *store_;
+  for (size_t i = 0; i < viewKey_.size(); ++i) {
+    const ConstRowRef r = s.row(view_[i]);
+    PackedKey image = 0;
+    for (size_t f = 0; f < viewKeyFields_; ++f) {
+      const KeyPart& k = index_[f];
+      const ColumnDef& c = s.columns[static_cast<size_t>(k.col)];
+      const bool null = isNull(r, c);
+      PackedKey part;
+      if (!packField(null, null ? 0 : readInt(r, c), k.desc, part)) {
+        // A value outside what the field type holds: search the plain way.
+        viewKeyFields_ = 0;
+        viewKey_.clear();
+        break;
+      }
+      image = (image << PackBits) | part;
+    }
+    if (viewKeyFields_ == 0) break;
+    viewKey_[i] = image;
+  }
+  viewKeyValid_ = true;
+}
+
+// The part of the view equal to the key on its leading packed fields, and
+// how many of the key's fields that range settles. Otherwise the whole
+// view and 0. The view is not empty.
+TCustomMemTable::KeyRange TCustomMemTable::lookupRange(std::span<const CompiledKeyPart> key) const {
   using M = CompiledKeyPart::Mode;
   const size_t n = view_.size();
-  if (key.empty() || (key[0].mode != M::Int && key[0].mode != M::KeyNull)) return {0, n};
-  const ColumnDef& c = *key[0].col;
-  if (c.strIndex >= 0 || keyShape(c.type) != KeyShape::Narrow) return {0, n};
-  constexpr int64_t NullImage = std::numeric_limits<int64_t>::min();  // below every narrow value
-  if (!viewKeyValid_) {
-    viewKey_.resize(n);
-    const RowStore& s = *store_;
-    for (size_t i = 0; i < n; ++i) {
-      const ConstRowRef r = s.row(view_[i]);
-      viewKey_[i] = isNull(r, c) ? NullImage : readInt(r, c);
-    }
-    viewKeyValid_ = true;
+  if (!viewKeyValid_) buildViewKey();
+  PackedKey prefix = 0;
+  size_t settled = 0;
+  while (settled < std::min(key.size(), viewKeyFields_)) {
+    const CompiledKeyPart& k = key[settled];
+    PackedKey part;
+    if ((k.mode != M::Int && k.mode != M::KeyNull) || !packField(k.mode == M::KeyNull, k.i, k.desc, part)) break;
+    prefix = (prefix << PackBits) | part;
+    ++settled;
   }
-  const int64_t k = key[0].mode == M::KeyNull ? NullImage : key[0].i;
-  const bool desc = key[0].desc;
-  const auto lo = std::lower_bound(viewKey_.begin(), viewKey_.end(), k, [desc](int64_t e, int64_t v) { return desc ? e > v : e < v; });
-  const auto hi = std::upper_bound(lo, viewKey_.end(), k, [desc](int64_t v, int64_t e) { return desc ? e < v : v < e; });
-  return {static_cast<size_t>(lo - viewKey_.begin()), static_cast<size_t>(hi - viewKey_.begin())};
+  if (settled == 0) return {0, n, 0};
+  const unsigned rest = static_cast<unsigned>(PackBits * (viewKeyFields_ - settled));
+  const PackedKey low = prefix << rest, high = (prefix + 1) << rest;
+  const size_t lo = gallopLowerBound(viewKey_, low, lastLookup_);
+  const size_t hi = gallopLowerBound(viewKey_, high, lo);
+  lastLookup_ = lo;
+  return {lo, hi, settled};
 }
 
 bool TCustomMemTable::lessRows(uint32_t a, uint32_t b) const {
@@ -925,7 +1017,7 @@ void TCustomMemTable::SetIndexFieldNames(std::string_view names) {
   notify(TDataNotification::dnDataSetChanged);
 }
 
-bool TCustomMemTable::FindKey(const std::vector<Variant>& keyValues) {
+bool TCustomMemTable::FindKey(std::span<const Variant> keyValues) {
   checkBrowseMode();
   if (index_.empty()) throw EMemTableError("FindKey needs an index (IndexFieldNames is empty)");
   if (keyValues.empty() || keyValues.size() > index_.size())
@@ -933,20 +1025,22 @@ bool TCustomMemTable::FindKey(const std::vector<Variant>& keyValues) {
   ensureView();
   if (view_.empty()) return false;
   const RowStore& s = *store_;
-  const std::vector<CompiledKeyPart> key = compileKey(keyValues);
-  const auto [from, to] = lookupRange(key);
-  const auto end = view_.begin() + static_cast<std::ptrdiff_t>(to);
-  const auto it = std::lower_bound(view_.begin() + static_cast<std::ptrdiff_t>(from), end, 0u, [&](uint32_t row, uint32_t) {
-    return compareCompiledKey(s.row(row), key) < 0;
-  });
-  if (it == end || compareCompiledKey(s.row(*it), key) != 0) return false;
+  CompiledKey compiled(std::min(keyValues.size(), index_.size()));
+  compileKey(keyValues, compiled);
+  const std::span<const CompiledKeyPart> key = compiled.parts();
+  const KeyRange range = lookupRange(key);
+  const auto end = view_.begin() + static_cast<std::ptrdiff_t>(range.to);
+  const auto rest = key.subspan(range.settled);
+  const auto it = std::lower_bound(view_.begin() + static_cast<std::ptrdiff_t>(range.from), end, 0u,
+                                   [&](uint32_t row, uint32_t) { return compareCompiledKey(s.row(row), rest) < 0; });
+  if (it == end || compareCompiledKey(s.row(*it), rest) != 0) return false;
   setPos(it - view_.begin());
   eof_ = bof_ = false;
   positionedOnRow(true);
   return true;
 }
 
-void TCustomMemTable::FindNearest(const std::vector<Variant>& keyValues) {
+void TCustomMemTable::FindNearest(std::span<const Variant> keyValues) {
   checkBrowseMode();
   if (index_.empty()) throw EMemTableError("FindNearest needs an index (IndexFieldNames is empty)");
   ensureView();
@@ -957,10 +1051,14 @@ void TCustomMemTable::FindNearest(const std::vector<Variant>& keyValues) {
     return;
   }
   const RowStore& s = *store_;
-  const std::vector<CompiledKeyPart> key = compileKey(keyValues);
-  const auto [from, to] = lookupRange(key);
-  const auto it = std::lower_bound(view_.begin() + static_cast<std::ptrdiff_t>(from), view_.begin() + static_cast<std::ptrdiff_t>(to), 0u,
-                                   [&](uint32_t row, uint32_t) { return compareCompiledKey(s.row(row), key) < 0; });
+  CompiledKey compiled(std::min(keyValues.size(), index_.size()));
+  compileKey(keyValues, compiled);
+  const std::span<const CompiledKeyPart> key = compiled.parts();
+  const KeyRange range = lookupRange(key);
+  const auto rest = key.subspan(range.settled);
+  const auto it = std::lower_bound(view_.begin() + static_cast<std::ptrdiff_t>(range.from),
+                                   view_.begin() + static_cast<std::ptrdiff_t>(range.to), 0u,
+                                   [&](uint32_t row, uint32_t) { return compareCompiledKey(s.row(row), rest) < 0; });
   if (it == view_.end()) {
     setPos(static_cast<int64_t>(view_.size()) - 1);
     eof_ = true;
@@ -1022,7 +1120,7 @@ bool TCustomMemTable::LocateExpression(std::string_view expression, TLocateOptio
   return locateImpl({}, {}, options, options & lxoFromCurrent, options & lxoBackward, expr.get());
 }
 
-bool TCustomMemTable::FindKeyEdit(const std::vector<Variant>& keyValues) {
+bool TCustomMemTable::FindKeyEdit(std::span<const Variant> keyValues) {
   if (FindKey(keyValues)) {
     Edit();
     return true;
@@ -1158,30 +1256,47 @@ ConstRowRef TCustomMemTable::readRow() const {
   }
 }
 
-void TCustomMemTable::writeValue(int column, const Variant& value) {
-  const ColumnDef& c = store_->columns[static_cast<size_t>(column)];
-  RowRef target;
-  bool direct = false;
+RowRef TCustomMemTable::writeTarget(const ColumnDef& c, bool& direct) {
+  direct = false;
   switch (state_) {
   case TDataSetState::dsEdit:
-  case TDataSetState::dsInsert: target = buf_->ref(); break;
+  case TDataSetState::dsInsert: return buf_->ref();
   case TDataSetState::dsCalcFields:
     if (c.kind == fkData) throw EMemTableError("Data field '" + c.name + "' cannot be written while calculating fields");
-    if (calcOnBuffer_) target = buf_->ref();
-    else {
-      target = store_->row(tempRow_);
-      direct = true;
-    }
-    break;
+    if (calcOnBuffer_) return buf_->ref();
+    direct = true;
+    return store_->row(tempRow_);
   default: throw EMemTableError("Table is not in edit or insert mode (writing field '" + c.name + "')");
   }
-  if (!assignValue(target, c, value)) return;
+}
+
+void TCustomMemTable::wrote(int column, bool direct) {
   if (direct) {
     calcChanged_[static_cast<size_t>(column)] = 1;
     calcChangedAny_ = true;
   } else if (state_ != TDataSetState::dsCalcFields) {
     notify(TDataNotification::dnRecordChanged);
   }
+}
+
+void TCustomMemTable::writeValue(int column, const Variant& value) {
+  const ColumnDef& c = store_->columns[static_cast<size_t>(column)];
+  bool direct;
+  const RowRef target = writeTarget(c, direct);
+  if (assignValue(target, c, value)) wrote(column, direct);
+}
+
+// The common typed writes (integers, booleans, money as its raw value)
+// without a Variant: the calculated-field handlers write a few dozen per row.
+void TCustomMemTable::writeNumber(int column, int64_t value) {
+  const ColumnDef& c = store_->columns[static_cast<size_t>(column)];
+  bool direct;
+  const RowRef target = writeTarget(c, direct);
+  if (!fitsIntegerType(c.type, value)) outOfRange(c, Variant(static_cast<long long>(value)));
+  if (!isNull(target, c) && readInt(target, c) == value) return;
+  writeInt(target, c, value);
+  setNullBit(target, c, false);
+  wrote(column, direct);
 }
 
 void TCustomMemTable::Edit() {
@@ -1366,8 +1481,11 @@ void TCustomMemTable::runCalc(uint32_t row) {
   inCalc_ = false;
   if (calcChangedAny_) {
     ++store_->changeNumber;
-    const std::vector<uint8_t> changed = calcChanged_;
+    // Taken out, as a listener may calculate again; its buffer is reused.
+    std::vector<uint8_t> changed;
+    changed.swap(calcChanged_);
     notifyStore(row, &changed, false);
+    if (calcChanged_.empty()) calcChanged_.swap(changed);
   }
 }
 

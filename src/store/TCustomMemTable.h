@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,6 +63,7 @@ struct RowBuffer;
 struct RowRef;
 struct ConstRowRef;
 struct CompiledKeyPart;
+struct ColumnDef;
 class TableFormat;
 } // namespace Internal
 
@@ -126,12 +128,15 @@ public:
   const std::string& IndexFieldNames() const { return indexFieldNames_; }
 
   // --- search
-  bool FindKey(const std::vector<Variant>& keyValues);
-  void FindNearest(const std::vector<Variant>& keyValues);
+  bool FindKey(std::span<const Variant> keyValues);
+  bool FindKey(std::initializer_list<Variant> keyValues) { return FindKey(std::span(keyValues.begin(), keyValues.size())); }
+  void FindNearest(std::span<const Variant> keyValues);
+  void FindNearest(std::initializer_list<Variant> keyValues) { FindNearest(std::span(keyValues.begin(), keyValues.size())); }
   bool Locate(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
   bool LocateEx(std::string_view keyFields, const std::vector<Variant>& keyValues, TLocateOptions options = 0);
   bool LocateExpression(std::string_view expression, TLocateOptions options = 0);  // LocateEx by a filter expression
-  bool FindKeyEdit(const std::vector<Variant>& keyValues);
+  bool FindKeyEdit(std::span<const Variant> keyValues);
+  bool FindKeyEdit(std::initializer_list<Variant> keyValues) { return FindKeyEdit(std::span(keyValues.begin(), keyValues.size())); }
   // Rows whose leading index fields lie between low and high (inclusive).
   void SetRange(const std::vector<Variant>& low, const std::vector<Variant>& high);
   void CancelRange();
@@ -221,6 +226,8 @@ protected:
   friend class Internal::TableFormat;
   Internal::ConstRowRef readRow() const;
   void writeValue(int column, const Variant& value);
+  // An integer or boolean field's value, or a money field's raw value.
+  void writeNumber(int column, int64_t value);
   const Internal::RowStore& store() const { return *store_; }
   void moveField(TField& field, int index);
   int fieldIndex(const TField& field) const;
@@ -243,10 +250,13 @@ private:
   std::vector<KeyPart> index_;
 
   mutable std::vector<uint32_t> view_;
-  // The first index field of every view row when it is an integer field
-  // (Null as INT64_MIN): key lookups search this compact array. Built on the
-  // first lookup after the view changed.
-  mutable std::vector<int64_t> viewKey_;
+  // The leading integer index fields of every view row packed into one
+  // number: key lookups search this compact array. Built on the first
+  // lookup after the view changed.
+  __extension__ typedef unsigned __int128 PackedKey;
+  mutable std::vector<PackedKey> viewKey_;
+  mutable size_t viewKeyFields_ = 0;
+  mutable size_t lastLookup_ = 0;  // where the last key lookup landed
   mutable bool viewKeyValid_ = false;
   mutable bool viewStale_ = true;
   mutable int64_t pos_ = -1;
@@ -300,9 +310,17 @@ private:
   bool passes(uint32_t row) const;
   bool lessRows(uint32_t a, uint32_t b) const;
   int compareRowKey(Internal::ConstRowRef row, const std::vector<Variant>& key, size_t parts, bool partial) const;
-  std::vector<Internal::CompiledKeyPart> compileKey(const std::vector<Variant>& key) const;
+  class CompiledKey;
+  void compileKey(std::span<const Variant> key, CompiledKey& out) const;
   void ensureView() const;
-  std::pair<size_t, size_t> lookupRange(const std::vector<Internal::CompiledKeyPart>& key) const;
+  struct KeyRange {
+    size_t from, to;
+    size_t settled;  // leading key fields every row of the range equals
+  };
+  void buildViewKey() const;
+  Internal::RowRef writeTarget(const Internal::ColumnDef& c, bool& direct);
+  void wrote(int column, bool direct);
+  KeyRange lookupRange(std::span<const Internal::CompiledKeyPart> key) const;
   void rebuildView() const;
   void sortRows(std::vector<uint32_t>& rows) const;
   void setPos(int64_t pos);

@@ -57,7 +57,14 @@ bool TField::IsNull() const {
 // The getters read the slot directly for the common exact-type cases, and
 // go through Variant conversion otherwise.
 int32_t TField::AsInteger() const {
-  const int64_t v = AsLargeInt();
+  int64_t v;
+  if (column_ >= 0 && Internal::isIntegerType(type_)) {
+    const ConstRowRef r = owner_->readRow();
+    const ColumnDef& c = owner_->store().columns[static_cast<size_t>(column_)];
+    v = isNull(r, c) ? 0 : readInt(r, c);
+  } else {
+    v = Value().asInt();
+  }
   if (v < INT32_MIN || v > INT32_MAX) throw EMemTableError("Value of field '" + name_ + "' is out of Integer range");
   return static_cast<int32_t>(v);
 }
@@ -71,7 +78,14 @@ int64_t TField::AsLargeInt() const {
   return Value().asInt();
 }
 
-bool TField::AsBoolean() const { return Value().asBool(); }
+bool TField::AsBoolean() const {
+  if (column_ >= 0 && type_ == ftBoolean) {
+    const ConstRowRef r = owner_->readRow();
+    const ColumnDef& c = owner_->store().columns[static_cast<size_t>(column_)];
+    return !isNull(r, c) && readInt(r, c) != 0;
+  }
+  return Value().asBool();
+}
 
 double TField::AsFloat() const {
   if (column_ >= 0 && (type_ == ftFloat || Internal::isDateType(type_))) {
@@ -118,20 +132,45 @@ std::vector<uint8_t> TField::AsBytes() const {
 }
 
 void TField::Clear() { SetValue(Variant()); }
-void TField::SetAsInteger(int32_t v) { SetValue(Variant(v)); }
-void TField::SetAsLargeInt(int64_t v) { SetValue(Variant(static_cast<long long>(v))); }
-void TField::SetAsBoolean(bool v) { SetValue(Variant(v)); }
+void TField::SetAsInteger(int32_t v) { SetAsLargeInt(v); }
+void TField::SetAsLargeInt(int64_t v) {
+  if (column_ >= 0 && Internal::isIntegerType(type_) && type_ != ftBoolean) {
+    checkWritable();
+    owner_->writeNumber(column_, v);
+  } else {
+    SetValue(Variant(static_cast<long long>(v)));
+  }
+}
+void TField::SetAsBoolean(bool v) {
+  if (column_ >= 0 && type_ == ftBoolean) {
+    checkWritable();
+    owner_->writeNumber(column_, v ? 1 : 0);
+  } else {
+    SetValue(Variant(v));
+  }
+}
 void TField::SetAsFloat(double v) { SetValue(Variant(v)); }
-void TField::SetAsCurrency(Currency v) { SetValue(Variant(v)); }
+void TField::SetAsCurrency(Currency v) {
+  if (column_ >= 0 && type_ == ftCurrency) {
+    checkWritable();
+    owner_->writeNumber(column_, v.raw());
+  } else {
+    SetValue(Variant(v));
+  }
+}
 void TField::SetAsDateTime(DateTime v) { SetValue(Variant(v)); }
 void TField::SetAsString(std::string_view v) { SetValue(Variant(v)); }
 void TField::SetAsBytes(const std::vector<uint8_t>& v) { SetValue(Variant::bytes(v)); }
 
-void TField::SetValue(const Variant& v) {
+void TField::checkWritable() const {
   if (column_ < 0) throw EMemTableError("Field '" + name_ + "' is not part of the table's current structure");
   // The calculated-field handler may fill read-only fields.
   if (readOnly_ && owner_->State() != TDataSetState::dsCalcFields)
     throw EMemTableError("Field '" + name_ + "' cannot be modified");
+}
+
+void TField::SetValue(const Variant& v) {
+  checkWritable();
   owner_->writeValue(column_, v);
 }
 

@@ -85,6 +85,8 @@ public:
   void SetValue(const Variant& v);  // Null clears
 
 private:
+  void checkWritable() const;
+
   friend class TCustomMemTable;
   TCustomMemTable* owner_;
   int column_;

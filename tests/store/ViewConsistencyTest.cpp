@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "store/TCustomMemTable.h"
@@ -358,6 +359,123 @@ TEST(ViewConsistency, KeySearchesMatchAWalkThroughTheView) {
         t.SetRecNo(1 + static_cast<int>(rng() % 60));
         t.Edit();
         qty.SetAsInteger(static_cast<int>(rng() % 6) * 2 + 1);
+        t.Post();
+      }
+    }
+  }
+}
+
+// Searches on indexes of several fields (integers, a boolean, Nulls, mixed
+// directions, a text field after them, a large integer before them) with
+// whole and partial keys land where a walk through the view says, whether
+// the keys come in view order, backwards or at random, and after edits.
+TEST(ViewConsistency, SeveralFieldKeySearchesMatchAWalkThroughTheView) {
+  TCustomMemTable t;
+  t.CreateField(ftAutoInc, "ID");
+  t.CreateField(ftInteger, "A");
+  t.CreateField(ftBoolean, "B");
+  t.CreateField(ftSmallint, "C");
+  t.CreateField(ftString, "D", 8);
+  t.CreateField(ftLargeint, "L");
+  t.Open();
+  std::mt19937 rng(11);
+  const char* texts[] = {"", "a", "ab", "b", "zz"};
+  auto fill = [&]() {
+    if (rng() % 6 == 0) t.FieldByName("A").Clear();
+    else t.FieldByName("A").SetAsInteger(static_cast<int>(rng() % 5) * 2 - 4);
+    if (rng() % 7 == 0) t.FieldByName("B").Clear();
+    else t.FieldByName("B").SetAsBoolean(rng() % 2 == 0);
+    t.FieldByName("C").SetAsInteger(static_cast<int>(rng() % 4) - 1);
+    t.FieldByName("D").SetAsString(texts[rng() % std::size(texts)]);
+    t.FieldByName("L").SetAsLargeInt(static_cast<int64_t>(rng() % 3) * 5000000000LL);
+  };
+  for (int i = 0; i < 120; ++i) {
+    t.Append();
+    fill();
+    t.Post();
+  }
+  // Three-way order of a row's field against a key value (Null lowest,
+  // numbers as numbers), mirrored for a descending field.
+  auto cmpPart = [&](const std::string& field, bool desc, const Variant& k) {
+    TField& f = t.FieldByName(field);
+    const bool rn = f.IsNull();
+    int c;
+    if (rn || k.isNull()) c = rn == k.isNull() ? 0 : (rn ? -1 : 1);
+    else if (field == "D") {
+      const int r = std::string(f.AsStringView()).compare(k.asString());
+      c = r < 0 ? -1 : (r > 0 ? 1 : 0);
+    } else {
+      const double v = static_cast<double>(f.AsLargeInt()), kv = k.asFloat();
+      c = v < kv ? -1 : (v > kv ? 1 : 0);
+    }
+    return desc ? -c : c;
+  };
+  struct Part {
+    std::string field;
+    bool desc;
+  };
+  const std::vector<std::pair<const char*, std::vector<Part>>> indexes = {
+      {"A;B;C", {{"A", false}, {"B", false}, {"C", false}}},
+      {"A:D;B;C:D", {{"A", true}, {"B", false}, {"C", true}}},
+      {"B;A;C;D", {{"B", false}, {"A", false}, {"C", false}, {"D", false}}},
+      {"A;D;C", {{"A", false}, {"D", false}, {"C", false}}},
+      {"L;A;C", {{"L", false}, {"A", false}, {"C", false}}},
+  };
+  const std::vector<Variant> aValues = {Variant(), Variant(-4), Variant(-3), Variant(0), Variant(4), Variant(9),
+                                        Variant(2.0), Variant(1.5), Variant(static_cast<long long>(INT64_MIN)),
+                                        Variant(5000000000LL)};
+  const std::vector<Variant> bValues = {Variant(), Variant(false), Variant(true)};
+  const std::vector<Variant> cValues = {Variant(-1), Variant(0), Variant(2), Variant(7), Variant()};
+  const std::vector<Variant> dValues = {Variant(""), Variant("ab"), Variant("c")};
+  const std::vector<Variant> lValues = {Variant(0), Variant(5000000000LL), Variant(1)};
+  auto valuesOf = [&](const std::string& field) -> const std::vector<Variant>& {
+    return field == "A" ? aValues : field == "B" ? bValues : field == "C" ? cValues : field == "D" ? dValues : lValues;
+  };
+  for (const auto& [index, parts] : indexes) {
+    // Keys of one to three parts from each field's values.
+    std::vector<std::vector<Variant>> keys;
+    for (const Variant& v0 : valuesOf(parts[0].field)) {
+      keys.push_back({v0});
+      for (const Variant& v1 : valuesOf(parts[1].field)) {
+        keys.push_back({v0, v1});
+        for (const Variant& v2 : valuesOf(parts[2].field)) keys.push_back({v0, v1, v2});
+      }
+    }
+    for (int round = 0; round < 3; ++round) {
+      t.SetIndexFieldNames(index);
+      if (round == 1) std::reverse(keys.begin(), keys.end());
+      if (round == 2) std::shuffle(keys.begin(), keys.end(), rng);
+      for (const std::vector<Variant>& k : keys) {
+        auto order = [&]() {
+          for (size_t i = 0; i < k.size(); ++i)
+            if (const int c = cmpPart(parts[i].field, parts[i].desc, k[i]); c != 0) return c;
+          return 0;
+        };
+        int nearest = 0, exact = 0;
+        t.First();
+        while (t.DoNext()) {
+          const int c = order();
+          if (c >= 0 && nearest == 0) nearest = t.RecNo();
+          if (c == 0 && exact == 0) exact = t.RecNo();
+        }
+        std::string what = index;
+        for (const Variant& v : k) what += " " + v.debugString();
+        t.FindNearest(k);
+        if (nearest == 0) {
+          EXPECT_TRUE(t.Eof()) << what;
+        } else {
+          EXPECT_EQ(t.RecNo(), nearest) << what;
+        }
+        EXPECT_EQ(t.FindKey(k), exact != 0) << what;
+        if (exact != 0) {
+          EXPECT_EQ(t.RecNo(), exact) << what;
+        }
+      }
+      // Edits move rows: the next round searches the changed view.
+      for (int i = 0; i < 15; ++i) {
+        t.SetRecNo(1 + static_cast<int>(rng() % 120));
+        t.Edit();
+        fill();
         t.Post();
       }
     }

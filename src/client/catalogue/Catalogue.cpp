@@ -180,14 +180,14 @@ void TMainDM::InitSaleItemKey(int32_t Cis, int32_t TypAkce) {
 
 bool TMainDM::SaleItemDoNext(int32_t Cis, int32_t TypAkce) {
   if (!vtProdSaleItem.Active() || !vtProdSaleItem.DoNext()) return false;
-  if (vtProdSaleItem.FieldByName("Cis").AsInteger() != Cis) return false;
-  return TypAkce <= 0 || vtProdSaleItem.FieldByName("TypAkce").AsInteger() == TypAkce;
+  if (FSaleItemCis->AsInteger() != Cis) return false;
+  return TypAkce <= 0 || FSaleItemTypAkce->AsInteger() == TypAkce;
 }
 
 bool TMainDM::CheckValidSaleItem(int32_t Cis, int32_t TypAkce, int64_t RID) {
   InitSaleItemKey(Cis, TypAkce);
   while (SaleItemDoNext(Cis, TypAkce)) {
-    if (RID == 0 || vtProdSaleItem.FieldByName("RID").AsLargeInt() == RID) return true;
+    if (RID == 0 || FSaleItemRID->AsLargeInt() == RID) return true;
   }
   return false;
 }

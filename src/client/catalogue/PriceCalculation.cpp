@@ -73,6 +73,17 @@ bool contains(const std::string& text, std::string_view part) { return text.find
 
 } // namespace
 
+TPriceCalculation::TLookupFields::TLookupFields(TMainDM& dm)
+    : ItemRID(dm.vtProdSaleItem, "RID"), ItemCDo(dm.vtProdSaleItem, "CDo"), ItemCSkl(dm.vtProdSaleItem, "CSkl"),
+      ItemQty(dm.vtProdSaleItem, "Qty"), ItemPrice(dm.vtProdSaleItem, "Price"),
+      ItemTypAkce(dm.vtProdSaleItem, "TypAkce"), ItemSlevaCDS(dm.vtProdSaleItem, "SlevaCDS"),
+      ItemMinValue(dm.vtProdSaleItem, "MinValue"), ItemIsSleva(dm.vtProdSaleItem, "IsSleva"),
+      ItemDatumOd(dm.vtProdSaleItem, "DatumOd"), ItemDatumDo(dm.vtProdSaleItem, "DatumDo"),
+      RabatDeal(dm.vtRabat, "Deal"), RabatRabat(dm.vtRabat, "Rabat"), SupplierZkr(dm.vtSupplier, "Zkr"),
+      SupplierBody(dm.vtSupplier, "Body"), BarcodeEAN(dm.vtBarcodeLink, "EAN") {}
+
+TPriceCalculation::TPriceCalculation(TMainDM& dm) : dm_(dm), f_(dm) {}
+
 void TPriceCalculation::TState::Reset() {
   Cena1 = Cena2 = Cena = CenaX1 = CenaX2 = PackagingFee = OrigFinalPrice = Currency();
   AkceText.clear();
@@ -207,19 +218,18 @@ bool TPriceCalculation::CheckQtyCondition(int32_t Qty, Currency MinValue, Curren
 }
 
 TPriceCalculation::TSaleItem TPriceCalculation::ReadSaleItem() const {
-  TCustomMemTable& t = dm_.vtProdSaleItem;
   TSaleItem item;
-  item.RID = t.FieldByName("RID").AsLargeInt();
-  item.CDo = t.FieldByName("CDo").AsInteger();
-  item.CSkl = t.FieldByName("CSkl").AsInteger();
-  item.Qty = t.FieldByName("Qty").AsInteger();
-  item.Price = t.FieldByName("Price").AsCurrency();
-  item.TypAkce = t.FieldByName("TypAkce").AsInteger();
-  item.SlevaCDS = t.FieldByName("SlevaCDS").AsInteger();
-  item.MinValue = t.FieldByName("MinValue").AsCurrency();
-  item.IsSleva = t.FieldByName("IsSleva").AsBoolean();
-  item.DatumOd = t.FieldByName("DatumOd").AsDateTime();
-  item.DatumDo = t.FieldByName("DatumDo").AsDateTime();
+  item.RID = f_.ItemRID->AsLargeInt();
+  item.CDo = f_.ItemCDo->AsInteger();
+  item.CSkl = f_.ItemCSkl->AsInteger();
+  item.Qty = f_.ItemQty->AsInteger();
+  item.Price = f_.ItemPrice->AsCurrency();
+  item.TypAkce = f_.ItemTypAkce->AsInteger();
+  item.SlevaCDS = f_.ItemSlevaCDS->AsInteger();
+  item.MinValue = f_.ItemMinValue->AsCurrency();
+  item.IsSleva = f_.ItemIsSleva->AsBoolean();
+  item.DatumOd = f_.ItemDatumOd->AsDateTime();
+  item.DatumDo = f_.ItemDatumDo->AsDateTime();
   return item;
 }
 
@@ -258,7 +268,7 @@ bool TPriceCalculation::FindIndividualRabatPrice(int32_t CustomerNo, Currency& p
   TCustomMemTable& rabat = dm_.vtRabat;
   if (!rabat.Active() || !rabat.FindKey({Variant(CustomerNo), Variant(RabatIndividualPrice), Variant(dm_.Zbo.Cis)}))
     return false;
-  const Currency value = rabat.FieldByName("Rabat").AsCurrency();
+  const Currency value = f_.RabatRabat->AsCurrency();
   if (value <= Currency()) return false;
   price = value;
   return true;
@@ -283,8 +293,8 @@ void TPriceCalculation::ApplyCustomerRabat(int32_t CustomerNo) {
   };
   for (const Lookup& l : lookups) {
     if (!l.wanted || !rabat.FindKey({Variant(CustomerNo), Variant(l.type), Variant(l.index)})) continue;
-    const int32_t deal = rabat.FieldByName("Deal").AsInteger();
-    const Currency discount = rabat.FieldByName("Rabat").AsCurrency();
+    const int32_t deal = f_.RabatDeal->AsInteger();
+    const Currency discount = f_.RabatRabat->AsCurrency();
     Currency base;
     if (deal == GroupBaseWholesale) base = zbo.CenaV1;
     else if (deal == GroupBaseRetail) base = zbo.CenaV12;
@@ -420,7 +430,12 @@ void TPriceCalculation::ApplyMarkupAndFee() {
 void TPriceCalculation::Calculate(TCustomMemTable& DataSet) {
   // 1. Reset and load.
   s_.Reset();
-  today_ = DateTime::today();
+  // The date changes only from one second to the next: read once a second,
+  // not for every row.
+  if (const std::time_t now = std::time(nullptr); now != todaySecond_) {
+    todaySecond_ = now;
+    today_ = DateTime::today();
+  }
   dm_.InitZbo(DataSet);
   TZbo& zbo = dm_.Zbo;
   const TSession& session = dm_.Session;
@@ -543,8 +558,8 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
 
   TCustomMemTable& supplier = dm_.vtSupplier;
   if (supplier.Active() && supplier.FindKey({Variant(zbo.CDo)})) {
-    PutString(*c.Dod, supplier.FieldByName("Zkr").AsStringView());
-    const int32_t points = supplier.FieldByName("Body").AsInteger();
+    PutString(*c.Dod, f_.SupplierZkr->AsStringView());
+    const int32_t points = f_.SupplierBody->AsInteger();
     const int32_t pieces = std::max(zbo.Mnoz, 1);
     PutCurrency(*c.Body, quotient(mul(mul(s_.Cena.raw(), pieces), points), 1000));
   } else {
@@ -553,7 +568,7 @@ void TPriceCalculation::WriteResult(const TProductColumns& c) {
   }
   TCustomMemTable& barcode = dm_.vtBarcodeLink;
   if (barcode.Active() && barcode.FindKey({Variant(zbo.Cis), Variant(0)}))
-    PutString(*c.EAN, barcode.FieldByName("EAN").AsStringView());
+    PutString(*c.EAN, f_.BarcodeEAN->AsStringView());
   else
     PutString(*c.EAN, "");
 }

@@ -15,8 +15,10 @@
 #include "client/catalogue/TZbo.h"
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "store/FieldRef.h"
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace tonvel {
@@ -28,7 +30,7 @@ class TPriceRecorder;
 
 class TPriceCalculation {
 public:
-  explicit TPriceCalculation(TMainDM& dm) : dm_(dm) {}
+  explicit TPriceCalculation(TMainDM& dm);
 
   // Prices the row `DataSet` is calculating and writes the computed columns.
   void Calculate(TCustomMemTable& DataSet);
@@ -88,10 +90,20 @@ private:
 
   TMainDM& dm_;
   TPriceRecorder* rec_ = nullptr;
+  // The fields read for every product, looked up once.
+  struct TLookupFields {
+    explicit TLookupFields(TMainDM& dm);
+    TFieldRef ItemRID, ItemCDo, ItemCSkl, ItemQty, ItemPrice, ItemTypAkce, ItemSlevaCDS, ItemMinValue, ItemIsSleva,
+        ItemDatumOd, ItemDatumDo;
+    TFieldRef RabatDeal, RabatRabat;
+    TFieldRef SupplierZkr, SupplierBody;
+    TFieldRef BarcodeEAN;
+  } f_;
   // The price the last ApplyPrice / ApplyActionPrice offered.
   Currency candidate_;
   TState s_;
   DateTime today_;
+  std::time_t todaySecond_ = -1;  // the clock's second today_ was read in
 };
 
 } // namespace tonvel

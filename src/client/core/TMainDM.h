@@ -32,6 +32,7 @@
 #include "remote/channel/TRemoteService.h"
 #include "remote/contracts/FunctionTransport.h"
 #include "remote/contracts/TB2BService_Proxy.h"
+#include "store/FieldRef.h"
 
 #include <atomic>
 #include <cstdint>
@@ -596,6 +597,9 @@ private:
   // While GoodsFreeInit counts: condition products are not priced again.
   bool FCountingGoodsFree = false;
   std::unique_ptr<TPriceCalculation> FPriceCalculation;
+  // The sale-item walk's fields, looked up once.
+  TFieldRef FSaleItemCis{vtProdSaleItem, "Cis"}, FSaleItemTypAkce{vtProdSaleItem, "TypAkce"},
+      FSaleItemRID{vtProdSaleItem, "RID"};
   std::unique_ptr<TRemoteService> FRemoteService;
   std::unique_ptr<TRemoteService> FDocumentService;
   std::unique_ptr<FunctionTransport> FB2BTransport;
