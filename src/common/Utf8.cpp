@@ -53,6 +53,8 @@ size_t Utf8Length(std::string_view text) noexcept {
 }
 
 std::string_view Utf8Prefix(std::string_view text, size_t count) noexcept {
+  // No more bytes than characters allowed: nothing to cut.
+  if (text.size() <= count) return text;
   size_t pos = 0;
   while (count > 0 && pos < text.size()) {
     pos += DecodeUtf8At(text, pos).length;

@@ -195,6 +195,16 @@ bool fitsIntegerType(TFieldType t, int64_t x) {
   }
 }
 
+// Writes a text into a text or blob slot, cut to a text field's length in
+// characters; true when the stored value changed.
+bool assignText(RowRef r, const ColumnDef& c, std::string_view s) {
+  if ((c.type == ftString || c.type == ftWideString) && c.size > 0) s = Utf8Prefix(s, static_cast<size_t>(c.size));
+  if (!isNull(r, c) && readStr(r, c) == s) return false;
+  writeStr(r, c, s);
+  setNullBit(r, c, false);
+  return true;
+}
+
 // Writes a value into a row slot; true when the stored value changed.
 bool assignValue(RowRef r, const ColumnDef& c, const Variant& v) {
   if (v.isNull()) {
@@ -218,20 +228,13 @@ bool assignValue(RowRef r, const ColumnDef& c, const Variant& v) {
   }
   case ftString: case ftWideString: case ftMemo: case ftBlob: {
     std::string tmp;
-    std::string_view s;
-    if (v.kind() == Variant::Kind::String) {
-      tmp = v.asString();
-    } else if (v.kind() == Variant::Kind::Bytes) {
+    if (v.kind() == Variant::Kind::Bytes) {
       const auto b = v.asBytes();
       tmp.assign(b.begin(), b.end());
     } else {
       tmp = v.asString();
     }
-    s = tmp;
-    if ((c.type == ftString || c.type == ftWideString) && c.size > 0) s = Utf8Prefix(s, static_cast<size_t>(c.size));
-    if (!wasNull && readStr(r, c) == s) return false;
-    writeStr(r, c, s);
-    break;
+    return assignText(r, c, tmp);
   }
   default: {
     const int64_t x = c.type == ftBoolean ? (v.asBool() ? 1 : 0) : v.asInt();
@@ -1284,6 +1287,13 @@ void TCustomMemTable::writeValue(int column, const Variant& value) {
   bool direct;
   const RowRef target = writeTarget(c, direct);
   if (assignValue(target, c, value)) wrote(column, direct);
+}
+
+void TCustomMemTable::writeText(int column, std::string_view value) {
+  const ColumnDef& c = store_->columns[static_cast<size_t>(column)];
+  bool direct;
+  const RowRef target = writeTarget(c, direct);
+  if (assignText(target, c, value)) wrote(column, direct);
 }
 
 // The common typed writes (integers, booleans, money as its raw value)

@@ -228,6 +228,8 @@ protected:
   void writeValue(int column, const Variant& value);
   // An integer or boolean field's value, or a money field's raw value.
   void writeNumber(int column, int64_t value);
+  // A text or blob field's bytes.
+  void writeText(int column, std::string_view value);
   const Internal::RowStore& store() const { return *store_; }
   void moveField(TField& field, int index);
   int fieldIndex(const TField& field) const;

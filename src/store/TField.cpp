@@ -159,7 +159,14 @@ void TField::SetAsCurrency(Currency v) {
   }
 }
 void TField::SetAsDateTime(DateTime v) { SetValue(Variant(v)); }
-void TField::SetAsString(std::string_view v) { SetValue(Variant(v)); }
+void TField::SetAsString(std::string_view v) {
+  if (column_ >= 0 && Internal::isStringSlot(type_)) {
+    checkWritable();
+    owner_->writeText(column_, v);
+  } else {
+    SetValue(Variant(v));
+  }
+}
 void TField::SetAsBytes(const std::vector<uint8_t>& v) { SetValue(Variant::bytes(v)); }
 
 void TField::checkWritable() const {
