@@ -23,6 +23,13 @@ using namespace Internal;
 namespace {
 
 int sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// True when every index field holds stored values (no calculated ones).
+template <class KeyParts>
+bool orderedByStoredValues(const RowStore& s, const KeyParts& parts) {
+  return std::all_of(parts.begin(), parts.end(),
+                     [&s](const auto& k) { return s.columns[static_cast<size_t>(k.col)].kind == fkData; });
+}
 int cmpD(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Three-way comparison of a row's column with a key value of any kind.
@@ -737,6 +744,22 @@ void TCustomMemTable::positionedOnRow(bool scrolled) {
 
 void TCustomMemTable::First() {
   checkBrowseMode();
+  // A view not built yet stays so until it is used: sorting a large table
+  // costs more than opening it, and some views are opened long before their
+  // first lookup. Built, it starts at its first row (resync without a
+  // current row), as if built here - provided nothing has to run on the row
+  // now and the view's content does not depend on what handlers or the
+  // master see at build time, or on calculated values that change without
+  // notice.
+  const bool byStoredValues =
+      !master_ && !(filtered_ && (filterExpr_ || onFilterRecord_)) && orderedByStoredValues(*store_, index_);
+  if (active_ && viewStale_ && !onCalcFields_ && byStoredValues) {
+    curRow_ = NoRow;
+    pos_ = -1;
+    isFirst_ = true;
+    positionedOnRow(true);
+    return;
+  }
   ensureView();
   if (view_.empty()) {
     setPos(-1);
@@ -917,10 +940,17 @@ void TCustomMemTable::SetIndexFieldNames(std::string_view names) {
     }
     start = end + 1;
   }
+  // The same order of stored values without a range: the view built for it
+  // stands. Calculated values change without notice, so an index over them
+  // sorts again each time it is set.
+  const bool sameOrder = !rangeActive_ && orderedByStoredValues(*store_, parts) && std::equal(parts.begin(), parts.end(), index_.begin(), index_.end(),
+                                                      [](const KeyPart& a, const KeyPart& b) {
+                                                        return a.col == b.col && a.desc == b.desc && a.ci == b.ci;
+                                                      });
   index_ = std::move(parts);
   indexFieldNames_ = names;
   rangeActive_ = false;
-  viewStale_ = true;
+  if (!sameOrder) viewStale_ = true;
   rebuildRelevance();
   notify(TDataNotification::dnDataSetChanged);
 }
@@ -1517,7 +1547,18 @@ std::vector<uint8_t> TCustomMemTable::SaveToBytesInIndexOrder() const {
 }
 
 void TCustomMemTable::LoadFromBytes(std::span<const uint8_t> bytes, TDataSource source) {
-  std::shared_ptr<RowStore> loaded = TableFormat::read(bytes, source);
+  LoadRows(ReadBytes(bytes, source));
+}
+
+TLoadedRows TCustomMemTable::ReadBytes(std::span<const uint8_t> bytes, TDataSource source) {
+  TLoadedRows rows;
+  rows.store_ = TableFormat::read(bytes, source);
+  return rows;
+}
+
+void TCustomMemTable::LoadRows(TLoadedRows rows) {
+  if (!rows.store_) throw EMemTableError("No rows to load");
+  std::shared_ptr<RowStore> loaded = std::move(rows.store_);
   if (IsEditMode()) Cancel();
   loaded->logChanges = store_->logChanges;
   // The change number keeps growing across loads: callers compare it with values they kept.
