@@ -23,6 +23,7 @@ using namespace Internal;
 namespace {
 
 int sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int cmpD(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // True when every index field holds stored values (no calculated ones).
 template <class KeyParts>
@@ -30,7 +31,6 @@ bool orderedByStoredValues(const RowStore& s, const KeyParts& parts) {
   return std::all_of(parts.begin(), parts.end(),
                      [&s](const auto& k) { return s.columns[static_cast<size_t>(k.col)].kind == fkData; });
 }
-int cmpD(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Three-way comparison of a row's column with a key value of any kind.
 int compareValue(ConstRowRef row, const ColumnDef& c, const Variant& key, bool ci, bool partial) {
@@ -943,10 +943,9 @@ void TCustomMemTable::SetIndexFieldNames(std::string_view names) {
   // The same order of stored values without a range: the view built for it
   // stands. Calculated values change without notice, so an index over them
   // sorts again each time it is set.
-  const bool sameOrder = !rangeActive_ && orderedByStoredValues(*store_, parts) && std::equal(parts.begin(), parts.end(), index_.begin(), index_.end(),
-                                                      [](const KeyPart& a, const KeyPart& b) {
-                                                        return a.col == b.col && a.desc == b.desc && a.ci == b.ci;
-                                                      });
+  const auto samePart = [](const KeyPart& a, const KeyPart& b) { return a.col == b.col && a.desc == b.desc && a.ci == b.ci; };
+  const bool sameOrder = !rangeActive_ && orderedByStoredValues(*store_, parts) &&
+                         std::equal(parts.begin(), parts.end(), index_.begin(), index_.end(), samePart);
   index_ = std::move(parts);
   indexFieldNames_ = names;
   rangeActive_ = false;

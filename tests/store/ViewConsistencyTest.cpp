@@ -391,6 +391,7 @@ TEST(ViewConsistency, ViewsBuiltAtFirstUseEqualViewsBuiltAtFirst) {
     for (bool editFirst : {false, true}) {
       TCustomMemTable lazy;
       lazy.CloneCursor(t);
+      lazy.Last();  // built and away from the start before the index changes
       lazy.SetIndexFieldNames(index);
       lazy.First();
       if (editFirst) {

@@ -2,6 +2,7 @@
 
 #include "common/TestTempDir.h"
 #include "crypto/EncryptedStream.h"
+#include "crypto/TableKeys.h"
 #include "store/TMemTable.h"
 #include "store/catalogue/TableFile.h"
 
@@ -19,6 +20,8 @@ constexpr std::string_view Password = "heslo";
 
 class TableFileReaderTest : public ::testing::Test {
 protected:
+  void SetUp() override { BuildTableKeys(TONVEL_KEYS_FILE); }
+
   // Files 0..count-1; file i has i * 100 + 1 rows numbered from i * 1000.
   std::vector<TableFileReader::File> writeFiles(int count) {
     std::vector<TableFileReader::File> files;
