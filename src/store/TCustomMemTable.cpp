@@ -624,11 +624,11 @@ void TCustomMemTable::rebuildView() const {
   viewKeyValid_ = false;
   const uint32_t n = store_->rowCount();
   view_.reserve(n);
+  std::array<uint8_t, 256> take{};
+  for (unsigned st = 0; st < 8; ++st) take[st] = (statusFilter_ >> st) & 1;  // dead rows never
+  const uint8_t* status = store_->status.data();
   if (!master_ && !rangeActive_ && !(filtered_ && (filterExpr_ || onFilterRecord_))) {
     // Only the rows' status decides: no need to look at their values.
-    std::array<uint8_t, 256> take{};
-    for (unsigned st = 0; st < 8; ++st) take[st] = (statusFilter_ >> st) & 1;  // dead rows never
-    const uint8_t* status = store_->status.data();
     view_.resize(n);
     uint32_t* out = view_.data();
     size_t kept = 0;
@@ -638,8 +638,10 @@ void TCustomMemTable::rebuildView() const {
     }
     view_.resize(kept);
   } else {
+    // The status first: the rows it leaves out (in a cart view, nearly
+    // all) cost no look at their values.
     for (uint32_t id = 0; id < n; ++id)
-      if (passes(id)) view_.push_back(id);
+      if (take[status[id]] && passes(id)) view_.push_back(id);
   }
   if (!index_.empty()) sortRows(view_);
   viewStale_ = false;
