@@ -13,6 +13,7 @@ TableFileReader::TableFileReader(std::vector<File> files, unsigned workers) {
   slots_.reserve(files.size());
   for (File& f : files) slots_.push_back(Slot{std::move(f)});
   workers = std::min<unsigned>(workers, static_cast<unsigned>(slots_.size()));
+  workers_.reserve(workers);  // no throw between starting a thread and keeping it
   try {
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
   } catch (const std::system_error&) {
