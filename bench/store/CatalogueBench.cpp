@@ -372,6 +372,7 @@ double oursBytesPerProduct() {
   t->LoadFromBytes(plain);
   t->SetIndexFieldNames("Cis");
   t->First();
+  benchmark::DoNotOptimize(t->RecordCount());  // builds the view First leaves to its first use
   const size_t after = mallinfo2().uordblks;
   (void)c;
   return static_cast<double>(after - before) / Products;

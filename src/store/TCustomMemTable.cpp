@@ -25,6 +25,13 @@ namespace {
 int sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 int cmpD(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
+// True when every index field holds stored values (no calculated ones).
+template <class KeyParts>
+bool orderedByStoredValues(const RowStore& s, const KeyParts& parts) {
+  return std::all_of(parts.begin(), parts.end(),
+                     [&s](const auto& k) { return s.columns[static_cast<size_t>(k.col)].kind == fkData; });
+}
+
 // Three-way comparison of a row's column with a key value of any kind.
 int compareValue(ConstRowRef row, const ColumnDef& c, const Variant& key, bool ci, bool partial) {
   const bool rn = isNull(row, c);
@@ -712,11 +719,11 @@ void TCustomMemTable::rebuildView() const {
   viewKeyValid_ = false;
   const uint32_t n = store_->rowCount();
   view_.reserve(n);
+  std::array<uint8_t, 256> take{};
+  for (unsigned st = 0; st < 8; ++st) take[st] = (statusFilter_ >> st) & 1;  // dead rows never
+  const uint8_t* status = store_->status.data();
   if (!master_ && !rangeActive_ && !(filtered_ && (filterExpr_ || onFilterRecord_))) {
     // Only the rows' status decides: no need to look at their values.
-    std::array<uint8_t, 256> take{};
-    for (unsigned st = 0; st < 8; ++st) take[st] = (statusFilter_ >> st) & 1;  // dead rows never
-    const uint8_t* status = store_->status.data();
     view_.resize(n);
     uint32_t* out = view_.data();
     size_t kept = 0;
@@ -726,8 +733,10 @@ void TCustomMemTable::rebuildView() const {
     }
     view_.resize(kept);
   } else {
+    // The status first: the rows it leaves out (in a cart view, nearly
+    // all) cost no look at their values.
     for (uint32_t id = 0; id < n; ++id)
-      if (passes(id)) view_.push_back(id);
+      if (take[status[id]] && passes(id)) view_.push_back(id);
   }
   if (!index_.empty()) sortRows(view_);
   viewStale_ = false;
@@ -832,6 +841,22 @@ void TCustomMemTable::positionedOnRow(bool scrolled) {
 
 void TCustomMemTable::First() {
   checkBrowseMode();
+  // A view not built yet stays so until it is used: sorting a large table
+  // costs more than opening it, and some views are opened long before their
+  // first lookup. Built, it starts at its first row (resync without a
+  // current row), as if built here - provided nothing has to run on the row
+  // now and the view's content does not depend on what handlers or the
+  // master see at build time, or on calculated values that change without
+  // notice.
+  const bool byStoredValues =
+      !master_ && !(filtered_ && (filterExpr_ || onFilterRecord_)) && orderedByStoredValues(*store_, index_);
+  if (active_ && viewStale_ && !onCalcFields_ && byStoredValues) {
+    curRow_ = NoRow;
+    pos_ = -1;
+    isFirst_ = true;
+    positionedOnRow(true);
+    return;
+  }
   ensureView();
   if (view_.empty()) {
     setPos(-1);
@@ -1012,10 +1037,16 @@ void TCustomMemTable::SetIndexFieldNames(std::string_view names) {
     }
     start = end + 1;
   }
+  // The same order of stored values without a range: the view built for it
+  // stands. Calculated values change without notice, so an index over them
+  // sorts again each time it is set.
+  const auto samePart = [](const KeyPart& a, const KeyPart& b) { return a.col == b.col && a.desc == b.desc && a.ci == b.ci; };
+  const bool sameOrder = !rangeActive_ && orderedByStoredValues(*store_, parts) &&
+                         std::equal(parts.begin(), parts.end(), index_.begin(), index_.end(), samePart);
   index_ = std::move(parts);
   indexFieldNames_ = names;
   rangeActive_ = false;
-  viewStale_ = true;
+  if (!sameOrder) viewStale_ = true;
   rebuildRelevance();
   notify(TDataNotification::dnDataSetChanged);
 }
@@ -1645,7 +1676,18 @@ std::vector<uint8_t> TCustomMemTable::SaveToBytesInIndexOrder() const {
 }
 
 void TCustomMemTable::LoadFromBytes(std::span<const uint8_t> bytes, TDataSource source) {
-  std::shared_ptr<RowStore> loaded = TableFormat::read(bytes, source);
+  LoadRows(ReadBytes(bytes, source));
+}
+
+TLoadedRows TCustomMemTable::ReadBytes(std::span<const uint8_t> bytes, TDataSource source) {
+  TLoadedRows rows;
+  rows.store_ = TableFormat::read(bytes, source);
+  return rows;
+}
+
+void TCustomMemTable::LoadRows(TLoadedRows rows) {
+  if (!rows.store_) throw EMemTableError("No rows to load");
+  std::shared_ptr<RowStore> loaded = std::move(rows.store_);
   if (IsEditMode()) Cancel();
   loaded->logChanges = store_->logChanges;
   // The change number keeps growing across loads: callers compare it with values they kept.

@@ -8,8 +8,8 @@
 // Fields:      FieldByName("Cis") -> TField& (look up once, keep the reference; throws when unknown),
 //              FindField (nullptr when unknown), Fields(i), FieldCount(). Values through TField:
 //              AsInteger/AsCurrency/AsString/... and SetAs.../SetValue(Variant)/Clear.
-// Cursor:      First, Last, Next, Prior, MoveBy, Eof, Bof, RecNo/SetRecNo, RecordCount, IsEmpty;
-//              DoNext/DoPrior loop helpers: `t.First(); while (t.DoNext()) { ... }`.
+// Cursor:      First, Last, Next, Prior, MoveBy, Eof, Bof, RecNo/SetRecNo, RecordCount, IsEmpty; First
+//              leaves a view no handler needs unbuilt until used. DoNext/DoPrior: `t.First(); while (t.DoNext()) {}`.
 // Index:       SetIndexFieldNames("Cis;TypAkce;DatumDo") (":D" descending, ":N" case-insensitive,
 //              ":DN" both, per field); rows of equal key keep their insertion order.
 // Search:      FindKey({values}) exact on the current index; FindNearest({values}) first row at or after;
@@ -36,7 +36,8 @@
 //              being kept sorted row by row.
 // Copying:     AppendRecords(source) appends the rows of another table's view.
 // Storage:     SaveToBytes/LoadFromBytes, SaveToFile/LoadFromFile in the format of
-//              docs/table-format.md (TMemTable adds the encrypted forms).
+//              docs/table-format.md (TMemTable adds the encrypted forms); ReadBytes/LoadRows
+//              split a load into reading (any thread) and taking the rows (the table's thread).
 //
 // Throws: EMemTableError (and its EFilterError, ETableFormatError) for wrong state, unknown fields,
 // missing records and unreadable data; the table stays usable after every throw.
@@ -68,6 +69,18 @@ class TableFormat;
 } // namespace Internal
 
 using TBookmark = std::vector<uint8_t>;
+
+// Rows read from the storage format and not yet given to a table. Reading
+// them touches nothing shared, so it may run on another thread than the one
+// that then gives them to a table (LoadRows).
+class TLoadedRows {
+public:
+  TLoadedRows() = default;
+
+private:
+  friend class TCustomMemTable;
+  std::shared_ptr<Internal::RowStore> store_;
+};
 
 // Display notifications for grids (the GUI adapter implements this). An
 // observer removes itself (RemoveObserver) before it is destroyed.
@@ -217,6 +230,11 @@ public:
   // rows, so clone again after a load. Data from outside (dsOutside) may not
   // define calculated fields.
   void LoadFromBytes(std::span<const uint8_t> bytes, TDataSource source = TDataSource::dsOwn);
+  // LoadFromBytes in two steps: ReadBytes throws what LoadFromBytes throws
+  // for bad data; LoadRows replaces structure and rows by rows read before
+  // (empty rows, never read, throw EMemTableError and change nothing).
+  static TLoadedRows ReadBytes(std::span<const uint8_t> bytes, TDataSource source = TDataSource::dsOwn);
+  void LoadRows(TLoadedRows rows);
   void SaveToFile(const std::string& fileName) const;
   void LoadFromFile(const std::string& fileName);
 

@@ -121,7 +121,7 @@ TEST(ViewConsistency, SortedViewsEqualRowByRowViews) {
     live.push_back(std::make_unique<TCustomMemTable>());
     live.back()->CloneCursor(t);
     live.back()->SetIndexFieldNames(index);
-    live.back()->First();  // a built view, kept in order row by row from here
+    EXPECT_TRUE(live.back()->Eof());  // the (empty) view built, kept in order row by row from here
   }
   std::mt19937 rng(99);
   auto maybe = [&](TField& f, auto set) {
@@ -181,7 +181,7 @@ TEST(ViewConsistency, LargeSortedViewsEqualRowByRowViews) {
     TCustomMemTable live;
     live.CloneCursor(t);
     live.SetIndexFieldNames(c.index);
-    live.First();  // a built view, kept in order row by row from here
+    EXPECT_TRUE(live.Eof());  // the (empty) view built, kept in order row by row from here
     std::mt19937 rng(5);
     auto maybe = [&](TField& f, auto set) {
       if (rng() % 8 == 0) f.Clear();
@@ -286,7 +286,7 @@ TEST(ViewConsistency, RowsInOrderButForOneSwappedPairAreSorted) {
         build(f);
         live.CloneCursor(f);
         live.SetIndexFieldNames(index);
-        live.First();  // a built view, kept in order row by row from here
+        EXPECT_TRUE(live.Eof());  // the (empty) view built, kept in order row by row from here
         for (int id : arrival) {  // posted one by one: the live view takes each in turn
           ASSERT_TRUE(t.Locate("ID", {Variant(id)}));
           f.Append();
@@ -480,6 +480,138 @@ TEST(ViewConsistency, SeveralFieldKeySearchesMatchAWalkThroughTheView) {
       }
     }
   }
+}
+
+// First leaves a view that nothing reads unbuilt until its first use; it
+// must then be the view First would have built, positioned on its first
+// row, also when rows changed through another cursor in between.
+TEST(ViewConsistency, ViewsBuiltAtFirstUseEqualViewsBuiltAtFirst) {
+  TCustomMemTable t;
+  t.CreateField(ftAutoInc, "ID");
+  t.CreateField(ftString, "Naz", 20);
+  t.CreateField(ftInteger, "Qty");
+  t.Open();
+  const char* names[] = {"čaj", "Čaj", "ahoj", "žába", "", "x"};
+  std::mt19937 rng(31);
+  auto fill = [&] {
+    t.FieldByName("Naz").SetAsString(names[rng() % std::size(names)]);
+    if (rng() % 4) t.FieldByName("Qty").SetAsInteger(static_cast<int>(rng() % 7));
+    else t.FieldByName("Qty").Clear();
+  };
+  for (int i = 0; i < 200; ++i) {
+    t.Append();
+    fill();
+    t.Post();
+  }
+  t.SetLogChanges(true);
+  for (const char* index : {"Naz;ID", "Qty:D;Naz:N", "Qty;ID:D", ""}) {
+    SCOPED_TRACE(index);
+    for (bool editFirst : {false, true}) {
+      TCustomMemTable lazy;
+      lazy.CloneCursor(t);
+      lazy.Last();  // built and away from the start before the index changes
+      lazy.SetIndexFieldNames(index);
+      lazy.First();
+      if (editFirst) {
+        for (int i = 0; i < 30; ++i) {
+          t.SetRecNo(1 + static_cast<int>(rng() % static_cast<unsigned>(t.RecordCount())));
+          if (i % 5 == 4) {
+            t.Delete();
+            continue;
+          }
+          if (i % 3 == 2) t.Append();
+          else t.Edit();
+          fill();
+          t.Post();
+        }
+      }
+      TCustomMemTable built;
+      built.CloneCursor(t);
+      built.SetIndexFieldNames(index);
+      built.First();
+      ASSERT_FALSE(built.Eof());
+      // The unbuilt view's first use: its first row, at the start.
+      EXPECT_EQ(lazy.RecNo(), 1);
+      EXPECT_TRUE(lazy.Bof());
+      EXPECT_EQ(lazy.FieldByName("ID").AsInteger(), built.FieldByName("ID").AsInteger());
+      EXPECT_EQ(Order(lazy), Order(built));
+      if (*index == 'Q')
+        for (int q = -1; q < 8; ++q) {
+          const std::vector<Variant> key = {q < 0 ? Variant() : Variant(q)};
+          ASSERT_EQ(lazy.FindKey(key), built.FindKey(key)) << q;
+          EXPECT_EQ(lazy.RecNo(), built.RecNo()) << q;
+        }
+    }
+  }
+}
+
+// Where positioning runs a handler, or the rows a view holds depend on one,
+// First builds the view at once, as the handler expects.
+TEST(ViewConsistency, FirstRunsHandlersOnTheFirstRowAtOnce) {
+  TCustomMemTable t;
+  t.CreateField(ftInteger, "Qty");
+  t.CreateField(ftInteger, "Calc", 0, fkInternalCalc);
+  t.Open();
+  for (int q : {3, 1, 2}) {
+    t.Append();
+    t.FieldByName("Qty").SetAsInteger(q);
+    t.Post();
+  }
+  TCustomMemTable calc;
+  calc.CloneCursor(t);
+  calc.SetIndexFieldNames("Qty");
+  std::vector<int> calculated;
+  calc.SetOnCalcFields([&](TCustomMemTable& c) { calculated.push_back(c.FieldByName("Qty").AsInteger()); });
+  calculated.clear();
+  calc.First();
+  EXPECT_EQ(calculated, std::vector<int>{1});
+
+  TCustomMemTable filtered;
+  filtered.CloneCursor(t);
+  filtered.SetIndexFieldNames("Qty");
+  int limit = 2;
+  filtered.SetOnFilterRecord([&](TCustomMemTable& f) { return f.FieldByName("Qty").AsInteger() >= limit; });
+  filtered.SetFiltered(true);
+  filtered.First();
+  limit = 0;  // a later change of what the handler sees does not change the view First built
+  EXPECT_EQ(filtered.RecordCount(), 2);
+  EXPECT_EQ(filtered.FieldByName("Qty").AsInteger(), 2);
+}
+
+// Calculated values change without notice: setting an index over them again
+// sorts by their values now, while an index over stored values keeps its view.
+TEST(ViewConsistency, SettingAnIndexOverCalculatedValuesAgainSortsAgain) {
+  TCustomMemTable t;
+  t.CreateField(ftInteger, "ID");
+  t.CreateField(ftInteger, "Calc", 0, fkInternalCalc);
+  t.Open();
+  for (int id = 1; id <= 5; ++id) {
+    t.Append();
+    t.FieldByName("ID").SetAsInteger(id);
+    t.Post();
+  }
+  int sign = 1;
+  t.SetOnCalcFields([&](TCustomMemTable& c) { c.FieldByName("Calc").SetAsInteger(sign * c.FieldByName("ID").AsInteger()); });
+  TCustomMemTable view;
+  view.CloneCursor(t);
+  auto calculateAll = [&] {
+    t.First();
+    while (t.DoNext()) {
+    }
+  };
+  calculateAll();
+  view.SetIndexFieldNames("Calc");
+  EXPECT_EQ(Order(view), (std::vector<int>{1, 2, 3, 4, 5}));
+  sign = -1;
+  calculateAll();
+  view.SetIndexFieldNames("Calc");
+  EXPECT_EQ(Order(view), (std::vector<int>{5, 4, 3, 2, 1}));
+
+  view.SetIndexFieldNames("ID:D");
+  view.Last();
+  view.SetIndexFieldNames("ID:D");
+  EXPECT_EQ(view.FieldByName("ID").AsInteger(), 1);  // still on its row
+  EXPECT_EQ(Order(view), (std::vector<int>{5, 4, 3, 2, 1}));
 }
 
 } // namespace

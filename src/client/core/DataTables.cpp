@@ -3,6 +3,7 @@
 #include "common/AppPaths.h"
 #include "store/ControlsDisabled.h"
 #include "store/catalogue/TableFile.h"
+#include "store/catalogue/TableFileReader.h"
 #include "store/catalogue/TGridLayout.h"
 #include "store/catalogue/TTableSchema.h"
 
@@ -18,6 +19,22 @@ bool openFromFile(TMemTable& table, std::string_view fileName, std::string_view 
 bool openFromFile(TMemTable& table, std::string_view fileName, TGridLayout layout) {
   const TTableSchema& schema = TTableSchema::Get(fileName);
   return OpenTableFile(table, schema, TDataTables::TableFileName(fileName), schema.Password(), layout);
+}
+
+// The server-fed files, read ahead in the order they are opened. Names and
+// passwords are made here, before any reading thread starts.
+std::vector<TableFileReader::File> serverFiles() {
+  std::vector<TableFileReader::File> files;
+  for (const TTableSchema& schema : TTableSchema::All())
+    if (schema.Origin == TTableOrigin::toServer)
+      files.push_back({TDataTables::TableFileName(schema.FileName), schema.Password()});
+  return files;
+}
+
+// Gives the table the rows read ahead; the rest as openFromFile.
+bool openFromFile(TableFileReader& files, TMemTable& table, std::string_view fileName, TGridLayout layout) {
+  const std::string file = TDataTables::TableFileName(fileName);
+  return OpenTableFrom(table, TTableSchema::Get(fileName), [&] { return files.Take(file); }, layout);
 }
 
 } // namespace
@@ -98,32 +115,33 @@ void TDataTables::SaveTables(TTableList tables, std::string_view machineKey) {
 // ---------------------------------------------------------------- server-fed tables
 
 void TDataTables::OpenDataTables() {
-  openFromFile(vtAltUnit, "AltUnit", TGridLayout::glNone);
-  openFromFile(vtBarcode, "Barcode", TGridLayout::glNone);
+  TableFileReader files(serverFiles());
+  openFromFile(files, vtAltUnit, "AltUnit", TGridLayout::glNone);
+  openFromFile(files, vtBarcode, "Barcode", TGridLayout::glNone);
   OpenBarcodeLink();
-  openFromFile(vtProdSale, "ProdSale", TGridLayout::glProdSale);
-  openFromFile(vtProdSaleItem, "ProdSaleItem", TGridLayout::glNone);
-  openFromFile(vtSupplier, "Supplier", TGridLayout::glNone);
-  OpenProductTable();
+  openFromFile(files, vtProdSale, "ProdSale", TGridLayout::glProdSale);
+  openFromFile(files, vtProdSaleItem, "ProdSaleItem", TGridLayout::glNone);
+  openFromFile(files, vtSupplier, "Supplier", TGridLayout::glNone);
+  OpenProductTable(files);
   OpenProductViews();
 
-  openFromFile(vtActionSet, "ActionSet", TGridLayout::glAction);
+  openFromFile(files, vtActionSet, "ActionSet", TGridLayout::glAction);
   vtActionSet.SetOnFilterRecord(
       [this](TCustomMemTable& t) { return Handlers.ActionFilterRecord ? Handlers.ActionFilterRecord(t) : true; });
-  openFromFile(vtActionSetSale, "ActionSetSale", TGridLayout::glActionSetSale);
+  openFromFile(files, vtActionSetSale, "ActionSetSale", TGridLayout::glActionSetSale);
   AttachCalcHandler(vtActionSetSale);
-  openFromFile(vtActionSetItem, "ActionSetItem", TGridLayout::glActionSetItem);
+  openFromFile(files, vtActionSetItem, "ActionSetItem", TGridLayout::glActionSetItem);
   AttachCalcHandler(vtActionSetItem);
 
-  openFromFile(vtGoodsFree, "GoodsFree", TGridLayout::glAction);
+  openFromFile(files, vtGoodsFree, "GoodsFree", TGridLayout::glAction);
   vtGoodsFree.SetOnFilterRecord(
       [this](TCustomMemTable& t) { return Handlers.ActionFilterRecord ? Handlers.ActionFilterRecord(t) : true; });
-  openFromFile(vtGoodsFreeGift, "GoodsFreeGift", TGridLayout::glGoodsFreeGift);
+  openFromFile(files, vtGoodsFreeGift, "GoodsFreeGift", TGridLayout::glGoodsFreeGift);
   AttachCalcHandler(vtGoodsFreeGift);
-  openFromFile(vtGoodsFreeItem, "GoodsFreeItem", TGridLayout::glGoodsFreeItem);
+  openFromFile(files, vtGoodsFreeItem, "GoodsFreeItem", TGridLayout::glGoodsFreeItem);
   AttachCalcHandler(vtGoodsFreeItem);
 
-  openFromFile(vtProdText, "ProdText", TGridLayout::glNone);
+  openFromFile(files, vtProdText, "ProdText", TGridLayout::glNone);
 
   // Variants follow their set and items their variant; gifts and condition
   // products follow their goods-free action. The record filters keep the
@@ -143,8 +161,8 @@ void TDataTables::OpenBarcodeLink() {
   vtBarcodeLink.First();
 }
 
-void TDataTables::OpenProductTable() {
-  const bool loaded = openFromFile(vtProduct, "Product", TGridLayout::glProduct);
+void TDataTables::OpenProductTable(TableFileReader& files) {
+  const bool loaded = openFromFile(files, vtProduct, "Product", TGridLayout::glProduct);
   ProductFileTime = loaded ? FileModificationTime(TableFileName("Product")) : DateTime();
   AttachProductHandlers(vtProduct);
   AttachCalcHandler(vtProduct);

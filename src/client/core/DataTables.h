@@ -25,6 +25,8 @@
 
 namespace tonvel {
 
+class TableFileReader;
+
 // The local tables SaveTables can write.
 enum TDBTable : uint8_t { dbUser, dbRabat, dbBackup, dbHistory };
 
@@ -115,7 +117,7 @@ private:
   void OpenRabatTable(std::string_view machineKey);
   void OpenBackupTable();
   void OpenHistoryTable();
-  void OpenProductTable();
+  void OpenProductTable(TableFileReader& files);
   void OpenProductViews();
   void OpenBarcodeLink();
   void AttachProductHandlers(TMemTable& table);

@@ -12,8 +12,12 @@
 namespace tonvel {
 
 void LoadTableFile(TCustomMemTable& table, const std::string& fileName, std::string_view password) {
+  table.LoadRows(ReadTableFile(fileName, password));
+}
+
+TLoadedRows ReadTableFile(const std::string& fileName, std::string_view password) {
   const DecryptedFile plain = DecryptFile(fileName, password);
-  table.LoadFromBytes(plain.payload());
+  return TCustomMemTable::ReadBytes(plain.payload());
 }
 
 void SaveTableFile(const TCustomMemTable& table, const std::string& fileName, std::string_view password) {
@@ -22,9 +26,14 @@ void SaveTableFile(const TCustomMemTable& table, const std::string& fileName, st
 
 bool OpenTableFile(TMemTable& table, const TTableSchema& schema, const std::string& fileName,
                    std::string_view password, TGridLayout layout) {
+  return OpenTableFrom(table, schema, [&] { return ReadTableFile(fileName, password); }, layout);
+}
+
+bool OpenTableFrom(TMemTable& table, const TTableSchema& schema, const std::function<TLoadedRows()>& read,
+                   TGridLayout layout) {
   bool loaded = false;
   try {
-    LoadTableFile(table, fileName, password);
+    table.LoadRows(read());
     // A file without the fields the program addresses is as unusable as a
     // damaged one.
     loaded = schema.HasSchemaFields(table);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace tonvel {
@@ -40,6 +41,40 @@ protected:
       t.Post();
     }
     SaveTableFile(t, TDataTables::TableFileName("Product"), schema.Password());
+  }
+
+  // A server-fed file of rows `fill` appends.
+  static void writeTable(std::string_view fileName, const std::function<void(TMemTable&)>& fill) {
+    TMemTable t;
+    const TTableSchema& schema = TTableSchema::Get(fileName);
+    schema.Build(t);
+    fill(t);
+    SaveTableFile(t, TDataTables::TableFileName(fileName), schema.Password());
+  }
+
+  // Bar codes "<prefix><cis>" of the base unit of products 1..count.
+  static void writeBarcodes(int count, const std::string& prefix) {
+    writeTable("Barcode", [&](TMemTable& t) {
+      for (int cis = count; cis >= 1; --cis) {
+        t.Append();
+        t.FieldByName("Cis").SetAsInteger(cis);
+        t.FieldByName("UnitID").SetAsInteger(0);
+        t.FieldByName("EAN").SetAsString(prefix + std::to_string(cis));
+        t.Post();
+      }
+    });
+  }
+
+  static void writeSaleItems(int count) {
+    writeTable("ProdSaleItem", [&](TMemTable& t) {
+      for (int cis = 1; cis <= count; ++cis) {
+        t.Append();
+        t.FieldByName("RID").SetAsLargeInt(cis);
+        t.FieldByName("Cis").SetAsInteger(cis);
+        t.FieldByName("TypAkce").SetAsInteger(1);
+        t.Post();
+      }
+    });
   }
 
   static std::set<int> cisOf(TMemTable& view) {
@@ -252,6 +287,59 @@ TEST_F(DataTablesTest, CalcHandlerMovesBetweenProductAndLink) {
   dt.UseProductLinkCalc(false);
   EXPECT_FALSE(dt.vtProduct.OnCalcFields());
   EXPECT_FALSE(dt.vtProductLink.OnCalcFields());
+}
+
+// The files are read ahead in parallel: a damaged one among them opens
+// empty with its schema, as when opened alone, and the tables before and
+// after it get their rows; a damaged download keeps no rows of the old file.
+TEST_F(DataTablesTest, ADamagedFileAmongTheOthersOpensEmptyAndTheRestLoad) {
+  writeProducts(4);
+  writeBarcodes(4, "859");
+  writeSaleItems(4);
+  TDataTables dt;
+  dt.OpenDataTables();
+  ASSERT_EQ(dt.vtProdSaleItem.RecordCount(), 4);
+
+  writeProducts(6);
+  writeBarcodes(6, "400");
+  writeSaleItems(6);
+  std::filesystem::resize_file(TDataTables::TableFileName("ProdSaleItem"), 100);
+  dt.OpenDataTables();
+  EXPECT_TRUE(dt.vtProdSaleItem.IsEmpty());
+  EXPECT_EQ(dt.vtProdSaleItem.FieldCount(), static_cast<int>(TTableSchema::Get("ProdSaleItem").Fields.size()));
+  EXPECT_EQ(dt.vtProdSaleItem.IndexFieldNames(), "Cis;TypAkce;DatumDo;RID;Qty");
+  EXPECT_EQ(cisOf(dt.vtProduct), (std::set<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(dt.vtBarcode.RecordCount(), 6);
+  ASSERT_TRUE(dt.vtBarcodeLink.FindKey({Variant(5), Variant(0)}));
+  EXPECT_EQ(dt.vtBarcodeLink.FieldByName("EAN").AsString(), "4005");
+  EXPECT_FALSE(dt.ProductFileTime.isZero());
+}
+
+// On a reopen the product table's calculated fields are computed while it
+// opens; the tables they look up are opened before it, so they already hold
+// the new rows, however the files were read.
+TEST_F(DataTablesTest, OnReopenTheProductCalculationSeesTheNewTablesItLooksUp) {
+  writeProducts(3);
+  writeBarcodes(3, "859");
+  TDataTables dt;
+  dt.OpenDataTables();
+  std::vector<std::string> seen;
+  dt.Handlers.CalcFields = [&](TCustomMemTable& t) {
+    if (&t != &dt.vtProduct) return;
+    const int cis = t.FieldByName("Cis").AsInteger();
+    seen.push_back(dt.vtBarcodeLink.FindKey({Variant(cis), Variant(0)}) ? dt.vtBarcodeLink.FieldByName("EAN").AsString()
+                                                                        : "none");
+  };
+  for (int round = 0; round < 5; ++round) {
+    const std::string prefix = "40" + std::to_string(round);
+    writeProducts(3, 2);  // products 2, 3, 4
+    writeBarcodes(4, prefix);
+    writeSaleItems(4);
+    seen.clear();
+    dt.OpenDataTables();
+    ASSERT_FALSE(seen.empty());
+    for (const std::string& ean : seen) EXPECT_EQ(ean.substr(0, 3), prefix);
+  }
 }
 
 } // namespace
