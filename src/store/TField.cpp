@@ -57,14 +57,7 @@ bool TField::IsNull() const {
 // The getters read the slot directly for the common exact-type cases, and
 // go through Variant conversion otherwise.
 int32_t TField::AsInteger() const {
-  int64_t v;
-  if (column_ >= 0 && Internal::isIntegerType(type_)) {
-    const ConstRowRef r = owner_->readRow();
-    const ColumnDef& c = owner_->store().columns[static_cast<size_t>(column_)];
-    v = isNull(r, c) ? 0 : readInt(r, c);
-  } else {
-    v = Value().asInt();
-  }
+  const int64_t v = AsLargeInt();
   if (v < INT32_MIN || v > INT32_MAX) throw EMemTableError("Value of field '" + name_ + "' is out of Integer range");
   return static_cast<int32_t>(v);
 }
